@@ -1,0 +1,3 @@
+// Placeholder entry; replaced by the interface foundation.
+const root = document.getElementById("root");
+if (root) root.textContent = "Pelmor";
