@@ -70,3 +70,10 @@ export interface TrackingStatus {
 
 /** Every setting as text, key to value. */
 export type SettingsMap = Record<string, string>;
+
+/** One calendar event of the selected day. */
+export interface Meeting {
+  start_ts: number;
+  end_ts: number;
+  title: string;
+}
