@@ -3,6 +3,7 @@
 // message is SQLite's own text, and strict typed column reads.
 #include <sqlite3.h>
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,14 @@ class Statement {
   Result<void> bind(int index, std::int64_t value);
   Result<void> bind(int index, double value);
   Result<void> bind(int index, std::string_view text);
+  // Without these a string literal would bind as bool and an int be ambiguous.
+  Result<void> bind(int index, const char* text) { return bind(index, std::string_view(text)); }
+  Result<void> bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
+  template <std::integral I>
+    requires(!std::same_as<I, bool> && !std::same_as<I, std::int64_t>)
+  Result<void> bind(int index, I value) {
+    return bind(index, static_cast<std::int64_t>(value));
+  }
   Result<void> bind(int index, bool value);  // stored as 1 / 0
   Result<void> bind(int index, std::optional<std::int64_t> value);  // none binds NULL
   Result<void> bind_null(int index);

@@ -1,0 +1,24 @@
+#pragma once
+// What commands may reach besides their arguments. main.cpp, bridge-server and
+// tests fill it before the first command; a command that needs a member that was
+// never set is a programming error and ends the process (see Call).
+//
+// To add a service: forward-declare its type, add a pointer member here, and an
+// accessor to Call that goes through required().
+namespace pelmor {
+struct AppState;
+}
+namespace pelmor::platform {
+class ScreenAccess;
+class CredentialStore;
+}  // namespace pelmor::platform
+
+namespace pelmor::commands {
+
+struct Services {
+  AppState* state = nullptr;
+  platform::ScreenAccess* screen_access = nullptr;
+  platform::CredentialStore* credentials = nullptr;
+};
+
+}  // namespace pelmor::commands

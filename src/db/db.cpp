@@ -1,0 +1,77 @@
+#include "db/db.h"
+
+#include <utility>
+
+#include "db/schema.h"
+
+namespace pelmor::db {
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+Result<Connection> open_handle(const std::string& path) {
+  if (path.find('\0') != std::string::npos) {
+    return make_error("database path contains a NUL byte");
+  }
+  sqlite3* handle = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+  const int rc = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
+  Connection conn(handle);  // closes the handle on every failure below
+  if (rc != SQLITE_OK) {
+    return make_error(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
+  }
+  sqlite3_extended_result_codes(handle, 1);
+  if (sqlite3_busy_timeout(handle, kBusyTimeoutMs) != SQLITE_OK) {
+    return make_error(sqlite3_errmsg(handle));
+  }
+  return conn;
+}
+
+// SQLite's answer when the column is there already: the file is up to date.
+bool is_duplicate_column(const Error& e) {
+  return e.message.rfind("duplicate column name", 0) == 0;
+}
+
+Result<void> run_migrations(Connection& conn) {
+  for (std::string_view sql : sql_migrations) {
+    auto stmt = conn.prepare(sql);
+    Result<void> done = stmt ? stmt->run() : Result<void>(stmt.error());
+    // Any other failure would leave a file that breaks later commands, so it
+    // fails the open instead of being dropped.
+    if (!done && !is_duplicate_column(done.error())) return done;
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<Connection> open(const std::string& path) {
+  auto conn = open_handle(path);
+  if (!conn) return conn;
+  // The mode the pragma reports (or a failure) does not matter: a file on a
+  // system without shared memory simply keeps its rollback journal.
+  if (auto pragma = conn->prepare("PRAGMA journal_mode = 'WAL'")) (void)pragma->step();
+  if (auto r = conn->execute_batch(sql_schema); !r) return r.error();
+  if (auto r = run_migrations(*conn); !r) return r.error();
+  return conn;
+}
+
+std::optional<std::string> get_setting(Connection& conn, std::string_view key) {
+  auto stmt = conn.prepare("SELECT value FROM settings WHERE key = ?1");
+  if (!stmt || !stmt->bind(1, key)) return std::nullopt;
+  auto row = stmt->step();
+  if (!row || !*row) return std::nullopt;
+  auto value = stmt->get_text(0);
+  if (!value) return std::nullopt;
+  return std::move(*value);
+}
+
+Result<void> set_setting(Connection& conn, std::string_view key, std::string_view value) {
+  auto stmt = conn.prepare(sql_upsert_setting);
+  if (!stmt) return stmt.error();
+  if (auto r = stmt->bind(1, key); !r) return r;
+  if (auto r = stmt->bind(2, value); !r) return r;
+  return stmt->run();
+}
+
+}  // namespace pelmor::db
