@@ -1,0 +1,85 @@
+import { act, render, screen } from "@testing-library/react";
+import { AppIcon } from "./AppIcon";
+import { backend } from "../shell/backend";
+
+vi.mock("../shell/backend", () => ({ backend: { appIcon: vi.fn() } }));
+const appIcon = vi.mocked(backend.appIcon);
+
+/** A promise settled from the test. */
+function deferred<T>() {
+  let resolve!: (value: T) => void;
+  let reject!: (reason: unknown) => void;
+  const promise = new Promise<T>((res, rej) => {
+    resolve = res;
+    reject = rej;
+  });
+  return { promise, resolve, reject };
+}
+
+const flush = () => act(async () => {});
+
+beforeEach(() => {
+  appIcon.mockReset();
+});
+
+describe("AppIcon", () => {
+  it("shows the core's image, asking once for all users of a name", async () => {
+    appIcon.mockResolvedValue("iVBORw0KGgo=");
+    const { container } = render(
+      <>
+        <AppIcon app="Finder" />
+        <AppIcon app="Finder" size={15} />
+      </>,
+    );
+    await flush();
+    const images = container.querySelectorAll("img");
+    expect([...images].map((i) => i.getAttribute("src"))).toEqual([
+      "data:image/png;base64,iVBORw0KGgo=",
+      "data:image/png;base64,iVBORw0KGgo=",
+    ]);
+    expect(images[1]).toHaveAttribute("alt", "");
+    expect(appIcon).toHaveBeenCalledTimes(1);
+  });
+
+  it.each([
+    ["a failed request", () => appIcon.mockRejectedValue("no such app")],
+    ["no icon", () => appIcon.mockResolvedValue(null)],
+    ["an empty text", () => appIcon.mockResolvedValue("")],
+  ])("falls back to the letter tile on %s, and never asks again", async (_name, arrange) => {
+    arrange();
+    const app = `Away ${_name}`;
+    const first = render(<AppIcon app={app} />);
+    await flush();
+    expect(screen.getByTestId("app-letter-tile")).toHaveTextContent("A");
+    first.unmount();
+    render(<AppIcon app={app} />);
+    await flush();
+    expect(appIcon).toHaveBeenCalledTimes(1);
+  });
+
+  it("draws the calendar glyph for meetings without asking", () => {
+    render(<AppIcon app="MEETING" />);
+    expect(screen.getByTestId("app-meeting-tile")).toBeInTheDocument();
+    expect(appIcon).not.toHaveBeenCalled();
+  });
+
+  it("shows a ? tile without an app and asks nothing", () => {
+    render(<AppIcon />);
+    const tile = screen.getByTestId("app-letter-tile");
+    expect(tile).toHaveTextContent("?");
+    expect(tile).toHaveStyle({ background: "#8b96ff", width: "24px", borderRadius: "6px" });
+    expect(appIcon).not.toHaveBeenCalled();
+  });
+
+  it("ignores an answer that arrives after the name changed", async () => {
+    const slow = deferred<string | null>();
+    appIcon.mockImplementation((name) => (name === "Slow" ? slow.promise : Promise.resolve(null)));
+    const { rerender, container } = render(<AppIcon app="Slow" />);
+    rerender(<AppIcon app="Other" />);
+    await flush();
+    slow.resolve("QUJD");
+    await flush();
+    expect(container.querySelector("img")).toBeNull();
+    expect(screen.getByTestId("app-letter-tile")).toHaveTextContent("O");
+  });
+});
