@@ -1,0 +1,117 @@
+#include "tracker/record.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace pelmor::tracker {
+namespace {
+
+constexpr std::string_view sql_last_span =
+    "SELECT id, end_ts, app, title, idle FROM spans ORDER BY id DESC LIMIT 1";
+constexpr std::string_view sql_extend_span = "UPDATE spans SET end_ts = ?1 WHERE id = ?2";
+constexpr std::string_view sql_truncate_span =
+    "UPDATE spans SET end_ts = MAX(start_ts, ?1) WHERE id = ?2";
+constexpr std::string_view sql_insert_idle_span =
+    "INSERT INTO spans (start_ts, end_ts, app, title, idle) VALUES (?1, ?2, ?3, ?4, 1)";
+constexpr std::string_view sql_insert_span =
+    "INSERT INTO spans (start_ts, end_ts, app, title, idle) VALUES (?1, ?2, ?3, ?4, ?5)";
+
+// A sample that continues the newest span may be at most this late.
+constexpr std::int64_t kMaxExtendGap = 13;
+constexpr std::int64_t kTick = 5;
+
+struct LastSpan {
+  std::int64_t id;
+  std::int64_t end_ts;
+  std::string app;
+  std::string title;
+  bool idle;
+};
+
+// The newest span, or nothing when there is none or it cannot be read.
+std::optional<LastSpan> read_last_span(db::Connection& conn) {
+  auto stmt = conn.prepare(sql_last_span);
+  if (!stmt) return std::nullopt;
+  auto row = stmt->step();
+  if (!row || !*row) return std::nullopt;
+  auto id = stmt->get_int64(0);
+  auto end_ts = stmt->get_int64(1);
+  auto app = stmt->get_text(2);
+  auto title = stmt->get_text(3);
+  auto idle = stmt->get_int64(4);
+  if (!id || !end_ts || !app || !title || !idle) return std::nullopt;
+  return LastSpan{*id, *end_ts, std::move(*app), std::move(*title), *idle != 0};
+}
+
+// Prepares `sql`, binds the parameters in order and runs it.
+template <class... Params>
+Result<void> execute(db::Connection& conn, std::string_view sql, const Params&... params) {
+  auto stmt = conn.prepare(sql);
+  if (!stmt) return stmt.error();
+  int index = 0;
+  // A braced list is evaluated left to right, so the indexes follow the order.
+  for (const Result<void>& bound : {stmt->bind(++index, params)...}) {
+    if (!bound) return bound;
+  }
+  return stmt->run();
+}
+
+void log_failure(const LogSink& log, std::string_view what, const Result<void>& result) {
+  if (!result) log(std::string("pelmor tracker: ") + std::string(what) + result.error().message);
+}
+
+void insert_span(db::Connection& conn, std::int64_t start, std::int64_t now,
+                 const Activity& activity, bool idle, const LogSink& log) {
+  start = std::min(start, now - 1);  // every span lasts at least one second
+  log_failure(log, "span insert failed: ",
+              execute(conn, sql_insert_span, start, now, std::string_view(activity.app),
+                      std::string_view(activity.title), std::int64_t{idle ? 1 : 0}));
+}
+
+// The user has just been found away: the last idle_secs seconds of the newest
+// span go to a new "Away" span.
+void backdate(db::Connection& conn, const LastSpan& last, std::int64_t now,
+              std::uint64_t idle_secs, const LogSink& log) {
+  const std::int64_t cutoff =
+      idle_secs >= static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0))
+          ? 0
+          : now - static_cast<std::int64_t>(idle_secs);
+  if (last.end_ts > cutoff) {
+    log_failure(log, "backdate truncate failed: ",
+                execute(conn, sql_truncate_span, cutoff, last.id));
+  }
+  log_failure(log, "idle insert failed: ",
+              execute(conn, sql_insert_idle_span, std::min(cutoff, now - 1), now,
+                      kAwayApp, std::string_view("")));  // a null view would bind NULL
+}
+
+}  // namespace
+
+void record(db::Connection& conn, std::int64_t now, std::uint64_t idle_secs,
+            std::uint64_t threshold, const Activity& activity, const LogSink& log) {
+  const bool idle = idle_secs >= threshold;
+  const Activity current = idle ? Activity{std::string(kAwayApp), ""} : activity;
+
+  const std::optional<LastSpan> last = read_last_span(conn);
+  if (!last) {
+    insert_span(conn, now - kTick, now, current, idle, log);
+    return;
+  }
+  if (now <= last->end_ts) return;  // the clock went back, or two samples in one second
+
+  if (!last->idle && idle) {
+    backdate(conn, *last, now, idle_secs, log);
+    return;
+  }
+  const std::int64_t gap = now - last->end_ts;
+  if (current.app == last->app && current.title == last->title && idle == last->idle &&
+      gap <= kMaxExtendGap) {
+    log_failure(log, "span extend failed: ", execute(conn, sql_extend_span, now, last->id));
+    return;
+  }
+  const std::int64_t start = gap > kMaxExtendGap ? now - kTick : std::max(last->end_ts, now - kTick);
+  insert_span(conn, start, now, current, idle, log);
+}
+
+}  // namespace pelmor::tracker

@@ -1,0 +1,49 @@
+#include "tracker/sample.h"
+
+#include <optional>
+
+#include "tracker/record.h"
+#include "tracker/sample_settings.h"
+#include "tracker/text.h"
+#include "util/utf8.h"
+
+namespace pelmor::tracker {
+namespace {
+
+constexpr std::string_view kUnknownApp = "Unknown";
+
+// The frontmost window as it is recorded, or nothing when the sample is dropped.
+std::optional<Activity> front_activity(AppState& state, platform::ActivityProbe& probe,
+                                       std::string_view excluded_apps) {
+  auto window = probe.front_window();
+  if (!window) return std::nullopt;
+  // The probe promises UTF-8; repairing again keeps bad bytes out of the store
+  // whatever the probe.
+  Activity activity{util::to_valid_utf8(window->app),
+                    cut_scalars(trim_space(util::to_valid_utf8(window->title)), kMaxTitleScalars)};
+  if (activity.app.empty()) activity.app = kUnknownApp;
+  if (!activity.title.empty()) state.titles_ok.store(true);
+  if (is_excluded(activity.app, excluded_apps)) return std::nullopt;
+  return activity;
+}
+
+}  // namespace
+
+void sample_once(AppState& state, platform::ActivityProbe& probe, const Clock& clock,
+                 const LogSink& log) {
+  const std::int64_t now = clock();
+  const auto idle = probe.idle_seconds();
+  const std::uint64_t idle_secs = idle ? *idle : 0;
+  const SampleSettings settings = read_sample_settings(*state.conn.lock());
+
+  Activity activity;
+  if (idle_secs < settings.idle_threshold) {
+    auto front = front_activity(state, probe, settings.excluded_apps);
+    if (!front) return;
+    activity = std::move(*front);
+  }
+  record(*state.conn.lock(), now, idle_secs, settings.idle_threshold, activity, log);
+  state.last_sample_ts.store(now);
+}
+
+}  // namespace pelmor::tracker

@@ -1,0 +1,37 @@
+#include "tracker/tracker.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
+#include "reminder/reminder.h"
+#include "tracker/sample.h"
+
+namespace pelmor::tracker {
+
+void tick_loop(const LoopDeps& deps) {
+  for (long tick = 1;; ++tick) {
+    if (!deps.sleep(kTickInterval)) return;
+    if (tick % kRemindEveryTicks == 0) {
+      reminder::maybe_remind(deps.state, deps.notifier, deps.clock);
+    }
+    if (!deps.state.paused.load()) sample_once(deps.state, deps.probe, deps.clock, deps.log);
+  }
+}
+
+void spawn(AppState& state, platform::ActivityProbe& probe, platform::Notifier& notifier) {
+  const auto sleep = [](std::chrono::seconds interval) {
+    std::this_thread::sleep_for(interval);
+    return true;
+  };
+  LoopDeps deps{state, probe, notifier, system_now, sleep, log_to_stderr};
+  try {
+    std::thread([deps = std::move(deps)] { tick_loop(deps); }).detach();
+  } catch (const std::system_error&) {
+    std::fputs("failed to spawn thread\n", stderr);
+    std::abort();
+  }
+}
+
+}  // namespace pelmor::tracker

@@ -1,0 +1,77 @@
+// The sampler thread's rounds: sampling unless paused, the reminder every 12th.
+#include "tracker/tracker.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <string>
+#include <vector>
+
+#include "capture_db.h"
+#include "fakes.h"
+
+namespace pelmor::tracker {
+namespace {
+
+using testing::CaptureDb;
+using testing::FakeProbe;
+using testing::RecordingNotifier;
+
+class TickLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    probe.events = &events;
+    notifier.events = &events;
+    // A reminder is due at every check of this day: 1 h tracked, time 00:00.
+    db.set_setting("reminder_enabled", "1");
+    db.set_setting("reminder_time", "00:00");
+    db.add_span({kDay + 60, kDay + 3660, "Editor", "main.cpp", 0});
+  }
+
+  // Runs `ticks` rounds and returns the events in order.
+  std::vector<std::string> run(int ticks) {
+    int slept = 0;
+    std::int64_t now = kDay + 4000;
+    LoopDeps deps{db.state(), probe, notifier, [&] { return now; },
+                  [&](std::chrono::seconds s) {
+                    EXPECT_EQ(s, std::chrono::seconds(5));
+                    now += 5;
+                    if (slept == ticks) return false;
+                    events.push_back("tick " + std::to_string(++slept));
+                    return true;
+                  },
+                  [](std::string_view) {}};
+    tick_loop(deps);
+    return events;
+  }
+
+  static constexpr std::int64_t kDay = 1781049600;  // 2026-06-10 00:00 UTC
+  CaptureDb db;
+  FakeProbe probe;
+  RecordingNotifier notifier;
+  std::vector<std::string> events;
+};
+
+TEST_F(TickLoop, samples_after_each_sleep_and_reminds_first_on_the_12th) {
+  const auto seen = run(12);
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 11; ++i) expected.insert(expected.end(), {"tick " + std::to_string(i), "window"});
+  expected.insert(expected.end(), {"tick 12", "notify", "window"});
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(db.state().last_sample_ts.load(), kDay + 4000 + 60);
+}
+
+TEST_F(TickLoop, paused_skips_samples_but_still_reminds) {
+  db.state().paused.store(true);
+  notifier.fail = true;  // not marked shown, so every check tries again
+  const auto seen = run(24);
+  EXPECT_EQ(probe.window_calls, 0);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "notify"), 2);
+  EXPECT_TRUE(db.spans().size() == 1);
+}
+
+}  // namespace
+}  // namespace pelmor::tracker
