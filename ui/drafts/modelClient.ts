@@ -1,0 +1,92 @@
+// The one call to a language-model service, through the AI SDK. Loaded on first use
+// (the SDK is large), so the page does not carry it until a key is used.
+import { createAnthropic } from "@ai-sdk/anthropic";
+import { createGateway } from "@ai-sdk/gateway";
+import { generateText, jsonSchema, NoOutputGeneratedError, Output, streamText, type LanguageModel } from "ai";
+import type { Engine } from "./engine";
+import { DRAFT_JSON_SCHEMA, type AiDraftAnswer } from "./schema";
+import { validateDraftAnswer } from "./schemaValidator";
+
+export type FetchFunction = typeof globalThis.fetch;
+
+/** Base addresses of the two services; the paths below them are fixed by the services. */
+export interface Endpoints {
+  gateway: string;
+  anthropic: string;
+}
+
+export const DEFAULT_ENDPOINTS: Endpoints = {
+  gateway: "https://ai-gateway.vercel.sh/v4/ai",
+  anthropic: "https://api.anthropic.com/v1",
+};
+
+export interface ModelCall {
+  engine: Engine;
+  system: string;
+  prompt: string;
+  /** Streams when given: receives each partial answer whose JSON form changed. */
+  onPartialAnswer?: (partial: unknown) => void;
+  fetch?: FetchFunction;
+  endpoints?: Endpoints;
+}
+
+const MAX_OUTPUT_TOKENS = 16000;
+const NO_OUTPUT = "No output generated. Check the stream for errors.";
+
+function languageModel(call: ModelCall): LanguageModel {
+  const endpoints = call.endpoints ?? DEFAULT_ENDPOINTS;
+  const { engine } = call;
+  // Base addresses and keys are always given explicitly, so no environment variable
+  // can redirect a request or supply a key.
+  if (engine.service === "gateway") {
+    return createGateway({ apiKey: engine.key, baseURL: endpoints.gateway, fetch: call.fetch })(engine.model);
+  }
+  return createAnthropic({
+    apiKey: engine.key,
+    baseURL: endpoints.anthropic,
+    fetch: call.fetch,
+    headers: { "anthropic-dangerous-direct-browser-access": "true" },
+  })(engine.model);
+}
+
+function settings(call: ModelCall) {
+  return {
+    model: languageModel(call),
+    system: call.system,
+    prompt: call.prompt,
+    maxOutputTokens: MAX_OUTPUT_TOKENS,
+    output: Output.object({ schema: jsonSchema<AiDraftAnswer>(DRAFT_JSON_SCHEMA, { validate: validateDraftAnswer }) }),
+    // Native JSON-schema output (output_config.format) whatever the model id.
+    providerOptions: call.engine.service === "anthropic" ? { anthropic: { structuredOutputMode: "outputFormat" as const } } : undefined,
+  };
+}
+
+/**
+ * Asks the model for the day's drafts. Rejects with the SDK's error: a network or
+ * HTTP failure (with the service's text), an unreadable answer, or one that breaks the
+ * schema. Retryable failures are retried twice by the SDK (2 s, 4 s, or retry-after).
+ */
+export async function callModel(call: ModelCall): Promise<AiDraftAnswer> {
+  if (!call.onPartialAnswer) {
+    const result = await generateText(settings(call));
+    return result.output;
+  }
+  let streamError: unknown;
+  const result = streamText({
+    ...settings(call),
+    onError: ({ error }) => {
+      streamError = error;
+    },
+  });
+  for await (const partial of result.partialOutputStream) call.onPartialAnswer(partial);
+  try {
+    return await result.output;
+  } catch (error) {
+    // The SDK's own texts ("No output generated…", "could not parse…") hide why a
+    // streamed request failed; the service's error, captured from the stream, says it.
+    if (streamError !== undefined && !NoOutputGeneratedError.isInstance(streamError)) throw streamError;
+    // A stream that ended without an answer always reads the same, however it ended.
+    if (NoOutputGeneratedError.isInstance(error)) throw new NoOutputGeneratedError({ message: NO_OUTPUT, cause: error });
+    throw error;
+  }
+}
