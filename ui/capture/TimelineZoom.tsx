@@ -1,0 +1,120 @@
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
+import {
+  TIMELINE_DEFAULT_ZOOM,
+  anchorAt,
+  anchorScrollDelta,
+  canZoomIn,
+  canZoomOut,
+  wheelZoom,
+  zoomIn,
+  zoomOut,
+  zoomPercent,
+  type ZoomAnchor,
+} from "./timelineZoom";
+
+/** The element the day view marks as the timeline's scroll container. */
+const SCROLL_CONTAINER = "[data-timeline]";
+
+export interface TimelineZoom {
+  zoom: number;
+  zoomIn: () => void;
+  zoomOut: () => void;
+  reset: () => void;
+}
+
+/**
+ * Zoom state of a timeline grid. Button steps keep the minute at the scroll
+ * container's vertical middle in place, Ctrl + wheel (a trackpad pinch) the minute
+ * under the pointer; reset keeps the scroll position.
+ */
+export function useTimelineZoom(gridRef: RefObject<HTMLElement | null>): TimelineZoom {
+  const [zoom, setZoom] = useState(TIMELINE_DEFAULT_ZOOM);
+  const zoomRef = useRef(zoom);
+  zoomRef.current = zoom;
+  const pending = useRef<ZoomAnchor | null>(null);
+
+  const container = useCallback(
+    () => gridRef.current?.closest<HTMLElement>(SCROLL_CONTAINER) ?? null,
+    [gridRef],
+  );
+
+  /** Changes the zoom, remembering which minute should stay at screen position y. */
+  const zoomAround = useCallback(
+    (next: number, screenY: number | null) => {
+      const current = zoomRef.current;
+      if (next === current) return; // nothing will be drawn, so no anchor may linger
+      const grid = gridRef.current;
+      pending.current =
+        grid && screenY !== null ? anchorAt(screenY, grid.getBoundingClientRect().top, current) : null;
+      zoomRef.current = next;
+      setZoom(next);
+    },
+    [gridRef],
+  );
+
+  const middleOfContainer = useCallback((): number | null => {
+    const box = container()?.getBoundingClientRect();
+    return box ? box.top + box.height / 2 : null;
+  }, [container]);
+
+  useLayoutEffect(() => {
+    const anchor = pending.current;
+    const grid = gridRef.current;
+    const scroller = container();
+    pending.current = null;
+    if (!anchor || !grid || !scroller) return;
+    scroller.scrollTop += anchorScrollDelta(anchor, zoom, grid.getBoundingClientRect().top);
+  }, [zoom, gridRef, container]);
+
+  useEffect(() => {
+    const grid = gridRef.current;
+    if (!grid) return;
+    const onWheel = (event: WheelEvent) => {
+      if (!event.ctrlKey) return;
+      event.preventDefault();
+      zoomAround(wheelZoom(zoomRef.current, event.deltaY), event.clientY);
+    };
+    // Not passive: a pinch must not also scroll the page.
+    grid.addEventListener("wheel", onWheel, { passive: false });
+    return () => grid.removeEventListener("wheel", onWheel);
+  }, [gridRef, zoomAround]);
+
+  return {
+    zoom,
+    zoomIn: () => zoomAround(zoomIn(zoomRef.current), middleOfContainer()),
+    zoomOut: () => zoomAround(zoomOut(zoomRef.current), middleOfContainer()),
+    reset: () => zoomAround(TIMELINE_DEFAULT_ZOOM, null),
+  };
+}
+
+const zoomButton =
+  "btn-pop figure flex h-6 items-center justify-center rounded-md bg-card-2 px-2 text-[11.5px] text-ink-2 hover:text-ink disabled:cursor-default disabled:opacity-40";
+
+/** "−", the percentage (resets) and "+", right-aligned above the grid. */
+export function ZoomControls({ zoom }: { zoom: TimelineZoom }) {
+  return (
+    <div className="flex justify-end gap-1 pb-2 pr-1.5">
+      <button
+        type="button"
+        className={zoomButton}
+        aria-label="Zoom out"
+        disabled={!canZoomOut(zoom.zoom)}
+        onClick={zoom.zoomOut}
+      >
+        {"\u2212"}
+      </button>
+      <button type="button" className={`${zoomButton} min-w-12`} title="Reset zoom" onClick={zoom.reset}>
+        {zoomPercent(zoom.zoom)}
+      </button>
+      <button
+        type="button"
+        className={zoomButton}
+        aria-label="Zoom in"
+        disabled={!canZoomIn(zoom.zoom)}
+        onClick={zoom.zoomIn}
+      >
+        +
+      </button>
+    </div>
+  );
+}
