@@ -1,0 +1,30 @@
+import { SparkleIcon } from "../shell/icons";
+
+const ROWS = [0, 1, 2, 3];
+
+const delay = (ms: number) => ({ animationDelay: `${ms}ms` });
+
+/** Placeholder rows while a run has not produced any draft yet. */
+export function AnalyzingSkeleton() {
+  return (
+    <div className="mx-auto w-full max-w-2xl px-5 py-4">
+      <div className="mb-3 flex items-center gap-2 text-[13px] font-medium text-ink">
+        <SparkleIcon size={14} className="text-accent motion-safe:animate-pulse" />
+        Reading your day…
+      </div>
+      <div className="overflow-hidden rounded-xl border border-line bg-card">
+        {ROWS.map((t) => (
+          <div key={t} data-testid="skeleton-row" className={`flex gap-3 px-4 py-3 ${t > 0 ? "border-t border-line" : ""}`}>
+            <div className="shimmer h-4 w-12 rounded" style={delay(t * 150)} />
+            <div className="flex-1">
+              <div className="shimmer h-3 w-40 rounded" style={delay(t * 150 + 60)} />
+              <div className="shimmer mt-2 h-2.5 rounded" style={{ ...delay(t * 150 + 120), width: `${72 - 9 * t}%` }} />
+            </div>
+            <div className="shimmer h-6 w-6 rounded-full" style={delay(t * 150 + 90)} />
+          </div>
+        ))}
+      </div>
+      <p className="mt-3 text-[12px] text-ink-3">Grouping your activity by project and writing entries…</p>
+    </div>
+  );
+}

@@ -1,0 +1,43 @@
+import { formatMinutes } from "../shell/format";
+import { SparkleIcon } from "../shell/icons";
+import type { Entry, Project } from "../store/types";
+import { BillableChip, ProjectDot } from "./BillableChip";
+import { projectColor } from "./entryLook";
+
+export interface DraftStreamProps {
+  drafts: Entry[];
+  projects: Project[];
+}
+
+/** The drafts a language-model run has written so far; they have no actions yet. */
+export function DraftStream({ drafts, projects }: DraftStreamProps) {
+  return (
+    <div className="mx-auto w-full max-w-2xl px-5 py-4">
+      <div className="mb-3 flex items-center gap-2 text-[13px] text-ink-2">
+        <SparkleIcon size={14} className="text-accent motion-safe:animate-pulse" />
+        <span className="font-medium text-ink">Writing your entries…</span>
+        <span className="figure text-ink-3">{drafts.length} so far</span>
+      </div>
+      <div className="overflow-hidden rounded-xl border border-line bg-card">
+        {drafts.map((draft, i) => (
+          <div key={i} className={`fade-up px-4 py-3 ${i > 0 ? "border-t border-line" : ""}`}>
+            <div className="flex items-center gap-2">
+              <span className="figure w-[52px] shrink-0 text-[13px] font-semibold text-ink">{formatMinutes(draft.minutes)}</span>
+              <ProjectDot color={projectColor(draft.project, projects)} />
+              <span className="min-w-0 truncate font-semibold text-ink">{draft.project}</span>
+              <BillableChip billable={draft.billable} />
+            </div>
+            <p className="mt-1 pl-[60px] text-[12.5px] text-ink-2">{draft.description}</p>
+          </div>
+        ))}
+        <div data-testid="draft-placeholder" className="border-t border-line px-4 py-3">
+          <div className="flex items-center gap-2">
+            <div className="shimmer h-3 w-[52px] rounded" />
+            <div className="shimmer h-3 w-32 rounded" />
+          </div>
+          <div className="shimmer mt-2 h-2.5 w-[60%] rounded" />
+        </div>
+      </div>
+    </div>
+  );
+}
