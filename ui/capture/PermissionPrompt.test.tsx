@@ -1,0 +1,77 @@
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { ScreenPermissionPrompt } from "./PermissionPrompt";
+import { SCREEN_RECORDING_SETTINGS_URL } from "./permissionFix";
+import { backend } from "../shell/backend";
+import { openUrl } from "../api/opener";
+
+vi.mock("../shell/backend", () => ({ backend: { requestScreenPermission: vi.fn() } }));
+vi.mock("../api/opener", () => ({ openUrl: vi.fn() }));
+const request = vi.mocked(backend.requestScreenPermission);
+const opener = vi.mocked(openUrl);
+
+function deferred<T>() {
+  let resolve!: (value: T) => void;
+  const promise = new Promise<T>((res) => (resolve = res));
+  return { promise, resolve };
+}
+
+beforeEach(() => {
+  request.mockReset();
+  opener.mockReset();
+  opener.mockResolvedValue(undefined);
+});
+
+describe.each([
+  ["banner", false],
+  ["inline notice", true],
+])("ScreenPermissionPrompt as %s", (_form, inline) => {
+  it("is busy while the request runs, then opens the settings only on a refusal", async () => {
+    const answer = deferred<boolean>();
+    request.mockReturnValue(answer.promise);
+    render(<ScreenPermissionPrompt inline={inline} />);
+    fireEvent.click(screen.getByRole("button", { name: "Fix this" }));
+    const busy = screen.getByRole("button", { name: "Opening\u2026" });
+    expect(busy).toBeDisabled();
+    await act(async () => answer.resolve(false));
+    expect(opener).toHaveBeenCalledExactlyOnceWith(SCREEN_RECORDING_SETTINGS_URL);
+    expect(screen.getByRole("button", { name: "Fix this" })).toBeEnabled();
+  });
+
+  it("opens nothing when the permission is granted", async () => {
+    request.mockResolvedValue(true);
+    render(<ScreenPermissionPrompt inline={inline} />);
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Fix this" })));
+    expect(opener).not.toHaveBeenCalled();
+    expect(screen.getByRole("button", { name: "Fix this" })).toBeEnabled();
+  });
+
+  it.each([
+    ["the request fails", () => request.mockRejectedValue("no display")],
+    ["the opener fails", () => (request.mockResolvedValue(false), opener.mockRejectedValue("not allowed"))],
+  ])("is usable again when %s, showing nothing", async (_name, arrange) => {
+    arrange();
+    render(<ScreenPermissionPrompt inline={inline} />);
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Fix this" })));
+    expect(screen.getByRole("button", { name: "Fix this" })).toBeEnabled();
+    expect(screen.queryByText(/no display|not allowed/)).toBeNull();
+  });
+});
+
+describe("ScreenPermissionPrompt forms", () => {
+  it("closes the banner for as long as it stays, and shows it again when drawn anew", () => {
+    const { rerender } = render(<ScreenPermissionPrompt />);
+    expect(screen.getByText("Only app names are being captured.")).toBeInTheDocument();
+    fireEvent.click(screen.getByRole("button", { name: "Dismiss for now" }));
+    expect(screen.queryByText("Only app names are being captured.")).toBeNull();
+    rerender(<></>);
+    rerender(<ScreenPermissionPrompt />);
+    expect(screen.getByText("Only app names are being captured.")).toBeInTheDocument();
+  });
+
+  it("asks for a restart in the inline notice and cannot be dismissed there", () => {
+    render(<ScreenPermissionPrompt inline />);
+    expect(screen.getByText("Window titles unavailable.")).toBeInTheDocument();
+    expect(screen.getByText("Restart Pelmor afterwards.")).toBeInTheDocument();
+    expect(screen.queryByRole("button", { name: "Dismiss for now" })).toBeNull();
+  });
+});

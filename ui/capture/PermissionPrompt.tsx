@@ -1,0 +1,66 @@
+import { useState } from "react";
+import { backend } from "../shell/backend";
+import { openUrl } from "../api/opener";
+import { fixScreenPermission } from "./permissionFix";
+
+export interface ScreenPermissionPromptProps {
+  /** True: the settings view's inline notice; false (default): the day view's banner. */
+  inline?: boolean;
+}
+
+/** Tells the user that window titles need the Screen Recording permission, and offers to fix it. */
+export function ScreenPermissionPrompt({ inline = false }: ScreenPermissionPromptProps) {
+  const [busy, setBusy] = useState(false);
+  const [closed, setClosed] = useState(false);
+
+  const fix = async () => {
+    setBusy(true);
+    await fixScreenPermission(() => backend.requestScreenPermission(), openUrl);
+    setBusy(false);
+  };
+  const button = (
+    <button
+      type="button"
+      disabled={busy}
+      onClick={() => void fix()}
+      className="btn-pop shrink-0 rounded-md bg-vermilion px-2.5 py-1 text-[12px] font-semibold text-white disabled:opacity-60"
+    >
+      {busy ? "Opening\u2026" : "Fix this"}
+    </button>
+  );
+
+  if (inline) {
+    return (
+      <div className="rounded-lg border border-vermilion/40 px-3.5 py-3 text-[12.5px]">
+        <p className="text-ink-2">
+          <strong className="font-bold text-vermilion">Window titles unavailable.</strong>
+          {
+            " macOS gates them behind Screen Recording; Pelmor reads titles only, never pixels. Until it is allowed, only app names are captured."
+          }
+        </p>
+        <div className="mt-2.5 flex items-center gap-3">
+          {button}
+          <span className="text-[11.5px] text-ink-3">Restart Pelmor afterwards.</span>
+        </div>
+      </div>
+    );
+  }
+  if (closed) return null;
+  return (
+    <div className="flex items-center gap-3 bg-vermilion/10 px-5 py-2 text-[12.5px]">
+      <p className="min-w-0 flex-1 text-ink-2">
+        <strong className="font-bold text-ink">Only app names are being captured.</strong>
+        {" Window titles need the Screen Recording permission."}
+      </p>
+      {button}
+      <button
+        type="button"
+        aria-label="Dismiss for now"
+        onClick={() => setClosed(true)}
+        className="shrink-0 rounded-md px-1.5 text-[15px] leading-none text-ink-3 hover:text-ink"
+      >
+        ×
+      </button>
+    </div>
+  );
+}
