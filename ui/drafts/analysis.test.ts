@@ -1,0 +1,212 @@
+// @vitest-environment node
+import { analyzeDay, startAnalysis, NOTHING_CAPTURED, NOTHING_DRAFTED, RULES_USED, type AnalysisBackend } from "./analysis";
+import type { AnalysisHost, AnalysisViewState, ToastTone } from "../shell/viewProps";
+import type { Block } from "../capture/blocks";
+import type { Entry, EntryStatus, Project, SettingsMap } from "../store/types";
+import { startScriptedServer, type ScriptedServer } from "../../tests/fakes/scriptedServer";
+import { anthropicError, anthropicStream } from "../../tests/fakes/anthropicWire";
+import { gatewayStream } from "../../tests/fakes/gatewayWire";
+
+const DATE = "2026-12-14";
+const at = (h: number, m: number) => new Date(2026, 11, 14, h, m).getTime() / 1000;
+const category = { key: "build", label: "Building", color: "#8b96ff", muted: "#8b96ff1e" };
+
+function block(app: string, start: number, seconds: number, title: string, extra: Partial<Block> = {}): Block {
+  return { start_ts: start, end_ts: start + seconds, seconds, app, idle: false, category, titles: [{ title, seconds }], ...extra };
+}
+
+const acme: Project = { id: 1, name: "ACME", client: "Acme AS", color: "#f00", keywords: "acme", billable: true, min_minutes: 30, rate: 0 };
+
+function stored(id: number, status: EntryStatus, project = "ACME", description = `entry ${id}`): Entry {
+  return {
+    id, date: DATE, start_ts: null, end_ts: null, minutes: 30, project, client: "", description,
+    billable: true, confidence: 0.5, status, source: "rules", evidence: [],
+  };
+}
+
+/** A backend that keeps the day's entries in memory and logs every call. */
+class FakeBackend implements AnalysisBackend {
+  readonly live = false;
+  calls: string[] = [];
+  replaced: Entry[] = [];
+  failReplace: unknown = null;
+  failRead = false;
+  constructor(public entries: Entry[] = []) {}
+  async entriesForDate(date: string): Promise<Entry[]> {
+    this.calls.push(`read ${date}`);
+    if (this.failRead) throw "database is locked";
+    return this.entries.map((e) => ({ ...e }));
+  }
+  async replaceSuggestions(date: string, entries: Entry[]): Promise<Entry[]> {
+    this.calls.push(`replace ${date} ${entries.length}`);
+    if (this.failReplace) throw this.failReplace;
+    this.replaced = entries;
+    return entries.map((e, i) => ({ ...e, id: 100 + i }));
+  }
+  async deleteEntry(id: number): Promise<void> {
+    this.calls.push(`delete ${id}`);
+    this.entries = this.entries.filter((e) => e.id !== id);
+  }
+}
+
+interface Recorder {
+  host: AnalysisHost;
+  toasts: [string, ToastTone | undefined][];
+  states: AnalysisViewState[];
+  confirmations: (number | null)[];
+  calls: string[];
+}
+
+function recorder(backend: FakeBackend, blocks: Block[], settings: SettingsMap = {}): Recorder {
+  let state: AnalysisViewState = { analyzing: false, streamDrafts: null, analyzeGen: 0 };
+  const r: Recorder = {
+    toasts: [], states: [], confirmations: [], calls: backend.calls,
+    host: {
+      date: DATE, blocks, projects: [acme], meetings: [], settings,
+      notify: (text, tone) => r.toasts.push([text, tone]),
+      loadDay: async (d) => void backend.calls.push(`load ${d}`),
+      setAnalysis: (update) => {
+        state = update(state);
+        r.states.push(state);
+      },
+      askConfirmation: (count) => r.confirmations.push(count),
+    },
+  };
+  return r;
+}
+
+const last = (r: Recorder) => r.states[r.states.length - 1];
+const workDay = () => [block("Code", at(9, 0), 1500, "acme api"), block("Mail", at(10, 0), 600, "inbox")];
+
+describe("startAnalysis", () => {
+  it("refuses a day without active blocks", async () => {
+    const backend = new FakeBackend();
+    const r = recorder(backend, [block("Away", at(9, 0), 600, "x", { idle: true })]);
+    const run = vi.fn();
+    await startAnalysis(r.host, backend, run);
+    expect(r.toasts).toEqual([[NOTHING_CAPTURED, "warn"]]);
+    expect(backend.calls).toEqual([]);
+    expect(run).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ["asks before rewriting approved and exported entries", [stored(1, "approved"), stored(2, "exported"), stored(3, "dismissed")], [2], 0],
+    ["runs at once without reviewed entries", [stored(3, "dismissed"), stored(4, "suggested")], [], 1],
+  ])("%s", async (_name, entries, confirmations, runs) => {
+    const backend = new FakeBackend(entries);
+    const r = recorder(backend, [block("Code", at(9, 0), 60, "x", { personal: true })]);
+    const run = vi.fn();
+    await startAnalysis(r.host, backend, run);
+    expect(r.confirmations).toEqual(confirmations);
+    expect(run).toHaveBeenCalledTimes(runs);
+    expect(r.toasts).toEqual([]);
+  });
+
+  it("starts nothing and shows nothing when the entries cannot be read", async () => {
+    const backend = new FakeBackend([stored(1, "approved")]);
+    backend.failRead = true;
+    const r = recorder(backend, workDay());
+    const run = vi.fn();
+    await startAnalysis(r.host, backend, run);
+    expect([r.toasts, r.confirmations, run.mock.calls]).toEqual([[], [], []]);
+  });
+});
+
+describe("analyzeDay by rules", () => {
+  it("stores the drafts, then deletes reviewed entries, then reloads", async () => {
+    const backend = new FakeBackend([stored(1, "approved"), stored(2, "exported"), stored(3, "dismissed"), stored(4, "suggested")]);
+    const r = recorder(backend, workDay(), { api_key: "   " });
+    await analyzeDay(r.host, backend);
+    expect(backend.calls).toEqual([`read ${DATE}`, `replace ${DATE} 2`, "delete 1", "delete 2", `load ${DATE}`]);
+    expect(r.toasts).toEqual([[RULES_USED, "info"]]);
+    expect(backend.replaced.map((e) => [e.project, e.minutes, e.source])).toEqual([["ACME", 30, "rules"], ["Unassigned", 12, "rules"]]);
+    expect(r.states[0]).toMatchObject({ analyzing: true, streamDrafts: null });
+    expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 1 });
+  });
+
+  it("drafts nothing from personal blocks and stores or deletes nothing", async () => {
+    const backend = new FakeBackend([stored(1, "approved")]);
+    const r = recorder(backend, [block("Code", at(9, 0), 1500, "acme", { personal: true }), block("Mail", at(10, 0), 299, "x")]);
+    await analyzeDay(r.host, backend);
+    expect(backend.calls).toEqual([`read ${DATE}`]);
+    expect(r.toasts).toEqual([[RULES_USED, "info"], [NOTHING_DRAFTED, "warn"]]);
+    expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 0 });
+  });
+
+  it.each([
+    ["0", 6],
+    ["abc", 6],
+    ["", 6],
+    ["1", 7],
+    ["15", 15],
+  ])("reads rounding_minutes %j as step %s", async (rounding, minutes) => {
+    const backend = new FakeBackend();
+    const r = recorder(backend, [block("Mail", at(9, 0), 420, "x")], { rounding_minutes: rounding });
+    await analyzeDay(r.host, backend);
+    expect(backend.replaced.map((e) => e.minutes)).toEqual([minutes]);
+  });
+
+  it.each([
+    ["a text", "UNIQUE constraint failed", "Analysis failed: UNIQUE constraint failed"],
+    ["an error object", new Error("disk I/O error"), "Analysis failed: disk I/O error"],
+  ])("shows a failed store given as %s and deletes nothing", async (_name, failure, toast) => {
+    const backend = new FakeBackend([stored(1, "approved")]);
+    backend.failReplace = failure;
+    const r = recorder(backend, workDay());
+    await analyzeDay(r.host, backend);
+    expect(backend.calls).toEqual([`read ${DATE}`, `replace ${DATE} 2`]);
+    expect(r.toasts[r.toasts.length - 1]).toEqual([toast, "error"]);
+    expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 0 });
+  });
+});
+
+describe("analyzeDay by the language model", () => {
+  let server: ScriptedServer;
+  beforeEach(async () => {
+    server = await startScriptedServer();
+  });
+  afterEach(async () => {
+    await server.close();
+  });
+  const transport = async () => ({ endpoints: { gateway: `${server.origin}/v4/ai`, anthropic: `${server.origin}/v1` }, locale: "en" });
+
+  it("streams partial drafts with minimum billing, then stores the final ones", async () => {
+    const draft = (project: string, minutes: number, sources: number[]) => ({
+      project, client: "", description: `${project} work`, start: "09:00", end: "09:25",
+      minutes, billable: true, confidence: 0.9, sources,
+    });
+    server.enqueue(gatewayStream(JSON.stringify({ entries: [draft("ACME", 10, [0]), draft("Mail", 10, [1])] }), { deltaChars: 10, sliceBytes: 80 }));
+    const backend = new FakeBackend([stored(3, "dismissed", "News", "Read the paper")]);
+    const r = recorder(backend, workDay(), { gateway_key: " gw ", api_key: "sk", rounding_minutes: "1" });
+    await analyzeDay(r.host, backend, transport);
+    const streamed = [...new Set(r.states.map((s) => s.streamDrafts))].filter((d): d is Entry[] => d !== null);
+    expect(streamed.map((d) => d.map((e) => [e.project, e.minutes]))).toEqual([[["ACME", 30]]]);
+    expect(backend.replaced.map((e) => [e.project, e.minutes, e.source])).toEqual([["ACME", 30], ["Mail", 10]].map((x) => [...x, "ai"]));
+    expect(r.toasts).toEqual([]);
+    expect(server.requests[0].headers.authorization).toBe("Bearer gw");
+    expect(server.requests[0].body).toContain("- News: Read the paper");
+    expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 1 });
+  });
+
+  it("shows the drafter's failure and changes nothing", async () => {
+    server.enqueue(anthropicError(401, "authentication_error", "invalid x-api-key"));
+    const backend = new FakeBackend([stored(1, "approved")]);
+    const r = recorder(backend, workDay(), { api_key: "sk-bad" });
+    await analyzeDay(r.host, backend, transport);
+    expect(r.toasts).toEqual([["Analysis failed: invalid x-api-key", "error"]]);
+    expect(backend.calls).toEqual([`read ${DATE}`]);
+    expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 0 });
+  });
+
+  it("clears partial drafts shown before a stream fails", async () => {
+    const text = JSON.stringify({ entries: [1, 2, 3].map((n) => ({ project: `P${n}`, client: "", description: "d", start: "", end: "", minutes: 5, billable: false, confidence: 1, sources: [] })) });
+    server.enqueue(anthropicStream(text, { deltaChars: 20, stopAfterDeltas: Math.ceil(text.length / 20) - 1 }));
+    const backend = new FakeBackend();
+    const r = recorder(backend, workDay(), { api_key: "sk" });
+    await analyzeDay(r.host, backend, transport);
+    expect(r.states.some((s) => s.streamDrafts !== null && s.streamDrafts.length > 0)).toBe(true);
+    expect(r.toasts).toEqual([["Analysis failed: No object generated: could not parse the response.", "error"]]);
+    expect(backend.calls).toEqual([`read ${DATE}`]);
+    expect(last(r).streamDrafts).toBeNull();
+  });
+});

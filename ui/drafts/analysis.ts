@@ -1,0 +1,120 @@
+// The analysis of one day, from the Analyze button to the stored suggestions:
+// `startAnalysis` (the guard and the confirmation) and `analyzeDay` (the run).
+import type { Backend } from "../shell/backend";
+import type { AnalysisHost } from "../shell/viewProps";
+import { settingValue } from "../store/settings";
+import type { Entry } from "../store/types";
+import { draftWithAi, type Transport } from "./aiDrafts";
+import { applyMinimumBilling } from "./billing";
+import { draftWithRules } from "./rules";
+import { resolveTransport } from "./transport";
+
+export type AnalysisBackend = Pick<Backend, "live" | "entriesForDate" | "replaceSuggestions" | "deleteEntry">;
+
+const DEFAULT_STEP = 6;
+
+export const NOTHING_CAPTURED = "Nothing captured for this day yet.";
+export const RULES_USED = "Drafted with rules — add a Claude API key in Settings for AI analysis.";
+export const NOTHING_DRAFTED = "No entries could be drafted from this day.";
+export const REWRITE_LABEL = "Rewrite entries";
+
+export function rewriteMessage(count: number): string {
+  return `Re-analyzing rewrites this day's entries, including ${count} you already approved. Continue?`;
+}
+
+const isReviewed = (e: Entry) => e.status === "approved" || e.status === "exported";
+
+/** The billing step: `rounding_minutes` as a number, 6 when that is 0 or not a number. */
+export function roundingStep(text: string): number {
+  const n = Number(text);
+  return Number.isNaN(n) || n === 0 ? DEFAULT_STEP : n;
+}
+
+/**
+ * The Analyze action: refuses a day without active blocks, asks before rewriting a day
+ * with approved or exported entries (the host's dialog then calls the run), else runs.
+ * A failure to read the day's entries starts nothing and shows nothing.
+ */
+export async function startAnalysis(host: AnalysisHost, backend: AnalysisBackend, run: () => void): Promise<void> {
+  if (!host.blocks.some((b) => !b.idle)) {
+    host.notify(NOTHING_CAPTURED, "warn");
+    return;
+  }
+  let entries: Entry[];
+  try {
+    entries = await backend.entriesForDate(host.date);
+  } catch {
+    return;
+  }
+  const count = entries.filter(isReviewed).length;
+  if (count > 0) host.askConfirmation(count);
+  else run();
+}
+
+function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+/**
+ * Drafts the host's day (by the language model when a key is set, else by rules),
+ * stores the drafts as the day's suggestions, then deletes the day's approved and
+ * exported entries and reloads the day. Never rejects: failures become toasts, and
+ * `analyzing` and `streamDrafts` are cleared whatever happens.
+ */
+export async function analyzeDay(
+  host: AnalysisHost,
+  backend: AnalysisBackend,
+  transport: () => Promise<Transport> = () => resolveTransport(backend.live),
+): Promise<void> {
+  const { date, projects, settings } = host;
+  const step = roundingStep(settingValue(settings, "rounding_minutes"));
+  const apiKey = settingValue(settings, "api_key").trim();
+  const gatewayKey = settingValue(settings, "gateway_key").trim();
+  host.setAnalysis((s) => ({ ...s, analyzing: true, streamDrafts: null }));
+  try {
+    const existing = await backend.entriesForDate(date);
+    const reviewed = existing.filter(isReviewed);
+    const dismissed = existing.filter((e) => e.status === "dismissed").map((e) => `${e.project}: ${e.description}`);
+    const blocks = host.blocks.filter((b) => !b.personal);
+    let drafts: Entry[];
+    if (apiKey !== "" || gatewayKey !== "") {
+      drafts = await draftWithAi(
+        {
+          apiKey,
+          gatewayKey,
+          model: settingValue(settings, "ai_model"),
+          blocks,
+          projects,
+          date,
+          rounding: step,
+          dismissed,
+          meetings: host.meetings,
+          language: settingValue(settings, "ai_language"),
+          detail: settingValue(settings, "ai_detail"),
+          onPartial: (partial) =>
+            host.setAnalysis((s) => ({ ...s, streamDrafts: applyMinimumBilling(partial, projects) })),
+        },
+        await transport(),
+      );
+    } else {
+      drafts = draftWithRules(blocks, projects, date, step);
+      host.notify(RULES_USED, "info");
+    }
+    drafts = applyMinimumBilling(drafts, projects);
+    if (drafts.length === 0) {
+      host.notify(NOTHING_DRAFTED, "warn");
+      return;
+    }
+    await backend.replaceSuggestions(date, drafts);
+    // Reviewed entries go only once the new drafts are safely stored.
+    for (const entry of reviewed) {
+      if (entry.id != null) await backend.deleteEntry(entry.id);
+    }
+    await host.loadDay(date);
+    host.setAnalysis((s) => ({ ...s, analyzeGen: s.analyzeGen + 1 }));
+  } catch (error) {
+    host.notify(`Analysis failed: ${errorText(error)}`, "error");
+  } finally {
+    host.setAnalysis((s) => ({ ...s, analyzing: false, streamDrafts: null }));
+  }
+}
