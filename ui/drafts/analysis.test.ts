@@ -1,6 +1,6 @@
 // @vitest-environment node
-import { analyzeDay, startAnalysis, NOTHING_CAPTURED, NOTHING_DRAFTED, RULES_USED, type AnalysisBackend } from "./analysis";
-import type { AnalysisHost, AnalysisViewState, ToastTone } from "../shell/viewProps";
+import { analyzeDay, startAnalysis, NOTHING_CAPTURED, NOTHING_DRAFTED, RULES_USED, type AnalysisBackend, type AnalysisHost } from "./analysis";
+import type { AnalysisViewState, ToastTone } from "../shell/viewProps";
 import type { Block } from "../capture/blocks";
 import type { Entry, EntryStatus, Project, SettingsMap } from "../store/types";
 import { startScriptedServer, type ScriptedServer } from "../../tests/fakes/scriptedServer";

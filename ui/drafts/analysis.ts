@@ -1,13 +1,31 @@
 // The analysis of one day, from the Analyze button to the stored suggestions:
 // `startAnalysis` (the guard and the confirmation) and `analyzeDay` (the run).
+import type { Block } from "../capture/blocks";
 import type { Backend } from "../shell/backend";
-import type { AnalysisHost } from "../shell/viewProps";
+import type { AnalysisViewState, Notify } from "../shell/viewProps";
 import { settingValue } from "../store/settings";
-import type { Entry } from "../store/types";
+import type { Entry, Meeting, Project, SettingsMap } from "../store/types";
 import { draftWithAi, type Transport } from "./aiDrafts";
 import { applyMinimumBilling } from "./billing";
 import { draftWithRules } from "./rules";
 import { resolveTransport } from "./transport";
+
+/**
+ * What a run reads and drives in the root: its inputs as of the current render, the
+ * day reload, the toast, and setters of the analysis state and of the re-analysis
+ * confirmation (a count opens the dialog, null closes it).
+ */
+export interface AnalysisHost {
+  date: string;
+  blocks: Block[];
+  projects: Project[];
+  meetings: Meeting[];
+  settings: SettingsMap;
+  notify: Notify;
+  loadDay: (date: string) => Promise<void>;
+  setAnalysis: (update: (prev: AnalysisViewState) => AnalysisViewState) => void;
+  askConfirmation: (count: number | null) => void;
+}
 
 export type AnalysisBackend = Pick<Backend, "live" | "entriesForDate" | "replaceSuggestions" | "deleteEntry">;
 
