@@ -1,0 +1,68 @@
+#include "platform/linux/secret_store.h"
+
+#include <libsecret/secret.h>
+
+#include <string>
+
+namespace pelmor::platform::linux_impl {
+namespace {
+
+constexpr const char* kService = "com.torqa.pelmor";
+
+const SecretSchema* schema() {
+  static const SecretSchema s = {
+      "com.torqa.pelmor.Credential",
+      SECRET_SCHEMA_NONE,
+      {
+          {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+          {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+      },
+      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  return &s;
+}
+
+// Takes the GError; its text is the store's own message (never the secret).
+Error take_error(GError* error) {
+  Error e = make_error(error && error->message ? error->message : "credential store failure");
+  g_clear_error(&error);
+  return e;
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> SecretStore::get(std::string_view key) {
+  const std::string account(key);
+  GError* error = nullptr;
+  gchar* secret = secret_password_lookup_sync(schema(), nullptr, &error, "service", kService,
+                                              "account", account.c_str(), nullptr);
+  if (error) return take_error(error);
+  if (!secret) return std::optional<std::string>{};
+  std::optional<std::string> value{std::string(secret)};
+  secret_password_free(secret);
+  return value;
+}
+
+Result<void> SecretStore::set(std::string_view key, std::string_view secret) {
+  const std::string account(key);
+  const std::string value(secret);
+  const std::string label = "Pelmor: " + account;
+  GError* error = nullptr;
+  const gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                                 value.c_str(), nullptr, &error, "service", kService,
+                                                 "account", account.c_str(), nullptr);
+  if (error || !ok) return take_error(error);
+  return {};
+}
+
+Result<void> SecretStore::remove(std::string_view key) {
+  const std::string account(key);
+  GError* error = nullptr;
+  // FALSE without an error means there was nothing to delete.
+  secret_password_clear_sync(schema(), nullptr, &error, "service", kService, "account",
+                             account.c_str(), nullptr);
+  if (error) return take_error(error);
+  return {};
+}
+
+}  // namespace pelmor::platform::linux_impl

@@ -1,0 +1,22 @@
+#pragma once
+// An in-memory credential store. Each operation can be made to fail with a
+// given text, to stand for a store that refuses access.
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/credential_store.h"
+
+namespace pelmor::testing {
+
+class FakeCredentialStore : public platform::CredentialStore {
+ public:
+  Result<std::optional<std::string>> get(std::string_view key) override;
+  Result<void> set(std::string_view key, std::string_view secret) override;
+  Result<void> remove(std::string_view key) override;
+
+  std::map<std::string, std::string, std::less<>> items;
+  std::optional<std::string> get_error, set_error, remove_error;
+};
+
+}  // namespace pelmor::testing
