@@ -1,5 +1,6 @@
 // A scripted HTTP server on 127.0.0.1 for tests: each request takes the next reply
 // of its script, and every request is recorded (method, path, headers, body).
+// Answers carry CORS headers so that pages in a browser or web view can call it.
 import { createServer, type IncomingHttpHeaders, type Server, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
 
@@ -76,22 +77,24 @@ export async function startScriptedServer(port = 0): Promise<ScriptedServer> {
     const chunks: Buffer[] = [];
     req.on("data", (c: Buffer) => chunks.push(c));
     req.on("end", () => {
+      // Browsers preflight cross-origin calls with custom headers; preflights are
+      // answered but not recorded.
+      if (req.method === "OPTIONS") {
+        // "*" does not cover Authorization, so the asked-for headers are echoed.
+        res.writeHead(204, {
+          "access-control-allow-origin": "*",
+          "access-control-allow-headers": req.headers["access-control-request-headers"] ?? "*",
+          "access-control-allow-methods": "POST, OPTIONS",
+        });
+        res.end();
+        return;
+      }
       requests.push({
         method: req.method ?? "",
         path: req.url ?? "",
         headers: req.headers,
         body: Buffer.concat(chunks).toString("utf8"),
       });
-      // Browsers preflight cross-origin calls with custom headers.
-      if (req.method === "OPTIONS") {
-        res.writeHead(204, {
-          "access-control-allow-origin": "*",
-          "access-control-allow-headers": "*",
-          "access-control-allow-methods": "POST, OPTIONS",
-        });
-        res.end();
-        return;
-      }
       res.setHeader("access-control-allow-origin", "*");
       const reply = script.shift();
       if (!reply) writeJson(res, { kind: "json", status: 500, body: { error: "no scripted reply" } });
