@@ -41,6 +41,10 @@ platform::CredentialStore& Call::credentials() const {
   return required(services_.credentials, "CredentialStore");
 }
 
+SavePathRegistry& Call::save_paths() const {
+  return required(services_.save_paths, "SavePathRegistry");
+}
+
 struct Responder::Slot {
   Slot(std::string c, Reply r) : command(std::move(c)), reply(std::move(r)) {}
   ~Slot() {

@@ -15,10 +15,13 @@ class CredentialStore;
 
 namespace pelmor::commands {
 
+class SavePathRegistry;
+
 struct Services {
   AppState* state = nullptr;
   platform::ScreenAccess* screen_access = nullptr;
   platform::CredentialStore* credentials = nullptr;
+  SavePathRegistry* save_paths = nullptr;  // the paths save_pdf may write
 };
 
 }  // namespace pelmor::commands

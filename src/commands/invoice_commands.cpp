@@ -1,0 +1,90 @@
+#include "commands/invoice_commands.h"
+
+#include "commands/store_command.h"
+#include "commands/sql_io.h"
+
+namespace pelmor::commands {
+
+const std::string_view no_invoice_id_text = "cannot update an invoice without an id";
+
+namespace {
+
+constexpr std::string_view sql_list_invoices =
+    "SELECT id, number, client, bill_to, issue_date, due_date, currency, vat_rate, lines, "
+    "subtotal, vat, total, status FROM invoices ORDER BY number DESC";
+constexpr std::string_view sql_insert_invoice =
+    "INSERT INTO invoices (number, client, bill_to, issue_date, due_date, currency, vat_rate, "
+    "lines, subtotal, vat, total, status)\n"
+    "         VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+constexpr std::string_view sql_update_invoice =
+    "UPDATE invoices SET number = ?1, client = ?2, bill_to = ?3, issue_date = ?4, due_date = ?5, "
+    "currency = ?6, vat_rate = ?7,\n"
+    "         lines = ?8, subtotal = ?9, vat = ?10, total = ?11, status = ?12 WHERE id = ?13";
+constexpr std::string_view sql_set_invoice_status = "UPDATE invoices SET status = ?1 WHERE id = ?2";
+constexpr std::string_view sql_delete_invoice = "DELETE FROM invoices WHERE id = ?1";
+
+Result<records::Invoice> row_to_invoice(const db::Statement& row) {
+  records::Invoice i;
+  std::int64_t id = 0;
+  if (auto r = read_row(row, id, i.number, i.client, i.bill_to, i.issue_date, i.due_date,
+                        i.currency, i.vat_rate, i.lines, i.subtotal, i.vat, i.total, i.status);
+      !r) {
+    return r.error();
+  }
+  i.id = id;
+  return i;
+}
+
+// Binds the twelve stored columns to ?1 … ?12 (and the id to ?13 when given).
+template <class... Extra>
+Result<void> write_invoice(db::Connection& conn, std::string_view sql, const records::Invoice& i,
+                           const Extra&... extra) {
+  return run_sql(conn, sql, i.number, i.client, i.bill_to, i.issue_date, i.due_date, i.currency,
+                 i.vat_rate, i.lines, i.subtotal, i.vat, i.total, i.status, extra...);
+}
+
+// An invoice without an id is refused before the store is locked.
+Result<Value> update_invoice_command(Call& call) {
+  auto invoice = call.arg<records::Invoice>("invoice");
+  if (!invoice) return invoice.error();
+  if (!invoice->id) return make_error(std::string(no_invoice_id_text));
+  auto conn = call.state().conn.lock();
+  return reply_of(update_invoice(*conn, *invoice));
+}
+
+}  // namespace
+
+Result<std::vector<records::Invoice>> list_invoices(db::Connection& conn) {
+  auto stmt = conn.prepare(sql_list_invoices);
+  if (!stmt) return stmt.error();
+  return collect_rows<records::Invoice>(*stmt, row_to_invoice);
+}
+
+Result<std::int64_t> insert_invoice(db::Connection& conn, const records::Invoice& invoice) {
+  if (auto r = write_invoice(conn, sql_insert_invoice, invoice); !r) return r.error();
+  return conn.last_insert_rowid();
+}
+
+Result<void> update_invoice(db::Connection& conn, const records::Invoice& invoice) {
+  if (!invoice.id) return make_error(std::string(no_invoice_id_text));
+  return write_invoice(conn, sql_update_invoice, invoice, *invoice.id);
+}
+
+Result<void> set_invoice_status(db::Connection& conn, std::int64_t id, std::string_view status) {
+  return run_sql(conn, sql_set_invoice_status, status, id);
+}
+
+Result<void> delete_invoice(db::Connection& conn, std::int64_t id) {
+  return run_sql(conn, sql_delete_invoice, id);
+}
+
+void register_invoice_commands(CommandTable& table) {
+  table.add("list_invoices", store_command<>({}, list_invoices));
+  table.add("insert_invoice", store_command<records::Invoice>({"invoice"}, insert_invoice));
+  table.add("update_invoice", update_invoice_command);
+  table.add("set_invoice_status",
+            store_command<std::int64_t, std::string>({"id", "status"}, set_invoice_status));
+  table.add("delete_invoice", store_command<std::int64_t>({"id"}, delete_invoice));
+}
+
+}  // namespace pelmor::commands
