@@ -1,3 +1,4 @@
-// Placeholder entry; replaced by the interface foundation.
-const root = document.getElementById("root");
-if (root) root.textContent = "Pelmor";
+import "./styles/app.css";
+import { mountApp } from "./shell/mountApp";
+
+mountApp();

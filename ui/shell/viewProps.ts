@@ -76,3 +76,4 @@ export interface SidebarProps {
   live: boolean;
   onTogglePaused: () => Promise<void>;
 }
+

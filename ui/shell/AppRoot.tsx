@@ -1,0 +1,81 @@
+// The interface's one root component: the rail, the selected view, the confirmation
+// dialog and the toast, over the state and actions of useAppRoot.
+import { memo } from "react";
+import { backend as defaultBackend, type Backend } from "./backend";
+import { ConfirmDialog } from "./ConfirmDialog";
+import { DRAG_REGION, NAV_ITEMS, Sidebar } from "./Sidebar";
+import { Toast } from "./Toast";
+import { useAppRoot } from "./useAppRoot";
+import type { DayViewProps, InvoicesViewProps, ProjectsViewProps, SettingsViewProps, ViewId } from "./viewProps";
+
+export function AppRoot({ backend = defaultBackend }: { backend?: Backend }) {
+  const root = useAppRoot(backend);
+  return (
+    <div className="flex h-full">
+      {root.live && <div {...DRAG_REGION} aria-hidden="true" className="fixed inset-x-0 top-0 z-30 h-6" />}
+      <Sidebar
+        view={root.view}
+        onNavigate={root.onNavigate}
+        status={root.status}
+        live={root.live}
+        onTogglePaused={root.settings.onTogglePaused}
+      />
+      <main className="min-w-0 flex-1 overflow-hidden">
+        <ViewSwitch {...selectedView(root)} />
+      </main>
+      {root.confirm && <ConfirmDialog {...root.confirm} />}
+      <Toast toast={root.toast} />
+    </div>
+  );
+}
+
+type ViewSwitchProps =
+  | { view: "day"; props: DayViewProps }
+  | { view: "projects"; props: ProjectsViewProps }
+  | { view: "invoices"; props: InvoicesViewProps }
+  | { view: "settings"; props: SettingsViewProps };
+
+function selectedView(root: ReturnType<typeof useAppRoot>): ViewSwitchProps {
+  switch (root.view) {
+    case "day":
+      return { view: "day", props: root.day };
+    case "projects":
+      return { view: "projects", props: root.projects };
+    case "invoices":
+      return { view: "invoices", props: root.invoices };
+    case "settings":
+      return { view: "settings", props: root.settings };
+  }
+}
+
+/**
+ * Only the selected view is mounted, and it renders again only when its own
+ * properties change (a poll that brings a new status leaves the day view alone).
+ * Each view's engineer replaces its empty panel with the view, for example
+ * `case "day": return <DayView {...props.props} />;`.
+ */
+const ViewSwitch = memo(function ViewSwitch(props: ViewSwitchProps) {
+  switch (props.view) {
+    case "day":
+      return <EmptyView view="day" />;
+    case "projects":
+      return <EmptyView view="projects" />;
+    case "invoices":
+      return <EmptyView view="invoices" />;
+    case "settings":
+      return <EmptyView view="settings" />;
+  }
+});
+
+/** The honest stand-in for a view that this build does not have yet. */
+function EmptyView({ view }: { view: ViewId }) {
+  const label = NAV_ITEMS.find((i) => i.key === view)?.label ?? view;
+  return (
+    <section aria-label={label} className="fade-up flex h-full flex-col">
+      <header {...DRAG_REGION} className="app-header flex h-[54px] shrink-0 items-center border-b border-line px-6">
+        <h1 className="text-[15px] font-semibold">{label}</h1>
+      </header>
+      <p className="p-6 text-ink-3">This view is not part of this build yet.</p>
+    </section>
+  );
+}

@@ -1,0 +1,14 @@
+import { StrictMode } from "react";
+import { createRoot } from "react-dom/client";
+import { AppRoot } from "./AppRoot";
+
+/** Renders the root into #root, with React's development checks on. */
+export function mountApp(): void {
+  const element = document.getElementById("root");
+  if (!element) return;
+  createRoot(element).render(
+    <StrictMode>
+      <AppRoot />
+    </StrictMode>,
+  );
+}

@@ -1,0 +1,282 @@
+import { act, renderHook } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { makeEntry } from "../store/testFixtures";
+import { LocalStorageBackend } from "../store/localStorageBackend";
+import type { Span } from "../store/types";
+import { dayBounds } from "./format";
+import type { Backend } from "./backend";
+
+/** Browser storage in memory, optionally posing as the shell. */
+function makeBackend(live = false): LocalStorageBackend {
+  const items = new Map<string, string>();
+  const storage = {
+    getItem: (k: string) => items.get(k) ?? null,
+    setItem: (k: string, v: string) => void items.set(k, v),
+  } as Storage;
+  const b = new LocalStorageBackend(storage);
+  Object.defineProperty(b, "live", { value: live });
+  return b;
+}
+
+/** A fresh copy of the module, so the once-per-page start-up runs again. */
+async function loadHook() {
+  vi.resetModules();
+  return (await import("./useAppRoot")).useAppRoot;
+}
+
+const flush = () =>
+  act(async () => {
+    for (let i = 0; i < 40; i++) await Promise.resolve();
+  });
+
+const entry = makeEntry;
+
+/** A promise with its resolve and reject in hand. */
+function deferred<T = void>() {
+  let resolve!: (v: T) => void;
+  let reject!: (e: unknown) => void;
+  const promise = new Promise<T>((res, rej) => {
+    resolve = res;
+    reject = rej;
+  });
+  return { promise, resolve, reject };
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  vi.setSystemTime(new Date(2024, 4, 14, 11, 0, 0));
+});
+afterEach(() => {
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+describe("start-up", () => {
+  it("seeds today with the sample day once in the browser preview, also across mounts and reloads", async () => {
+    const b = makeBackend();
+    const insert = vi.spyOn(b, "insertSpans");
+    let useAppRoot = await loadHook();
+    const first = renderHook(() => useAppRoot(b));
+    renderHook(() => useAppRoot(b));
+    await flush();
+    expect(insert).toHaveBeenCalledTimes(1);
+    expect((await b.getSettings()).demo_seeded).toBe("1");
+    expect(first.result.current.day.projects.map((p) => p.name)).toEqual([
+      "ACME Portal",
+      "Internal Admin",
+      "Nordlys Brand Site",
+    ]);
+    expect(first.result.current.day.blocks.length).toBeGreaterThan(5);
+
+    useAppRoot = await loadHook();
+    renderHook(() => useAppRoot(b));
+    await flush();
+    expect(insert).toHaveBeenCalledTimes(1);
+  });
+
+  it("in the shell reads the permission and shows the permission banner when titles are denied", async () => {
+    const b = makeBackend(true);
+    vi.spyOn(b, "screenPermission").mockResolvedValue("denied");
+    const insert = vi.spyOn(b, "insertSpans");
+    const useAppRoot = await loadHook();
+    const { result } = renderHook(() => useAppRoot(b));
+    await flush();
+    expect(result.current.day.titlesMissing).toBe(true);
+    expect(insert).not.toHaveBeenCalled();
+  });
+
+  it("stops at a failing step without showing anything", async () => {
+    const b = makeBackend();
+    vi.spyOn(b, "listProjects").mockRejectedValue("database is locked");
+    const useAppRoot = await loadHook();
+    const { result } = renderHook(() => useAppRoot(b));
+    await flush();
+    expect(result.current.toast).toBeNull();
+    expect(result.current.day.projects).toEqual([]);
+  });
+});
+
+describe("writeSetting", () => {
+  it("writes one key at a time, each with the newest value, and keeps different keys apart", async () => {
+    const b = makeBackend();
+    const useAppRoot = await loadHook();
+    const { result } = renderHook(() => useAppRoot(b));
+    await flush();
+    const pending: { key: string; value: string; done: { resolve: () => void } }[] = [];
+    vi.spyOn(b, "setSetting").mockImplementation((key, value) => {
+      const done = deferred<void>();
+      pending.push({ key, value, done });
+      return done.promise;
+    });
+    act(() => {
+      void result.current.settings.onChange("biz_name", "A");
+      void result.current.settings.onChange("biz_name", "AB");
+      void result.current.settings.onChange("biz_email", "x@y");
+      void result.current.settings.onChange("biz_name", "ABC");
+    });
+    expect(result.current.settings.settings.biz_name).toBe("ABC");
+    await flush();
+    expect(pending.map((p) => [p.key, p.value])).toEqual([
+      ["biz_name", "ABC"],
+      ["biz_email", "x@y"],
+    ]);
+    pending[0]!.done.resolve();
+    await flush();
+    pending[2]!.done.resolve();
+    await flush();
+    pending[3]!.done.resolve();
+    await flush();
+    expect(pending.map((p) => p.value)).toEqual(["ABC", "x@y", "ABC", "ABC"]);
+  });
+
+  it("shows the error toast on a failed write, keeps the value and still runs later writes", async () => {
+    const b = makeBackend();
+    const useAppRoot = await loadHook();
+    const { result } = renderHook(() => useAppRoot(b));
+    await flush();
+    const set = vi.spyOn(b, "setSetting").mockRejectedValueOnce("keyring refused");
+    await act(async () => {
+      await expect(result.current.settings.onChange("api_key", "sk-1")).resolves.toBeUndefined();
+    });
+    expect(result.current.toast).toEqual({
+      text: "Couldn't save a setting — check Settings and try again.",
+      tone: "error",
+    });
+    expect(result.current.settings.settings.api_key).toBe("sk-1");
+    expect(result.current.day.hasApiKey).toBe(true);
+    await act(() => result.current.settings.onChange("api_key", "sk-2"));
+    expect(set).toHaveBeenLastCalledWith("api_key", "sk-2");
+    expect((await b.getSettings()).api_key).toBe("sk-2");
+  });
+});
+
+describe("toasts", () => {
+  it("replaces the shown message at once and gives the new one its full five seconds", async () => {
+    const useAppRoot = await loadHook();
+    const { result } = renderHook(() => useAppRoot(makeBackend()));
+    await flush();
+    act(() => result.current.invoices.notify("First"));
+    act(() => void vi.advanceTimersByTime(3000));
+    act(() => result.current.invoices.notify("Second", "warn"));
+    act(() => void vi.advanceTimersByTime(4999));
+    expect(result.current.toast).toEqual({ text: "Second", tone: "warn" });
+    act(() => void vi.advanceTimersByTime(1));
+    expect(result.current.toast).toBeNull();
+  });
+});
+
+describe("polling in the shell", () => {
+  it("refreshes status always and the day only while today is shown in the day view", async () => {
+    const b = makeBackend(true);
+    const useAppRoot = await loadHook();
+    const { result } = renderHook(() => useAppRoot(b));
+    await flush();
+    const status = vi.spyOn(b, "trackingStatus");
+    const spans = vi.spyOn(b, "getSpans");
+    const poll = async () => {
+      await act(() => vi.advanceTimersByTimeAsync(30_000));
+      await flush();
+    };
+    await poll();
+    expect([status.mock.calls.length, spans.mock.calls.length]).toEqual([1, 1]);
+
+    act(() => result.current.onNavigate("projects"));
+    await poll();
+    expect([status.mock.calls.length, spans.mock.calls.length]).toEqual([2, 1]);
+
+    act(() => result.current.onNavigate("day"));
+    act(() => result.current.day.onDateChange("2024-05-13"));
+    await flush();
+    const afterDateLoad = spans.mock.calls.length;
+    await poll();
+    expect([status.mock.calls.length, spans.mock.calls.length]).toEqual([3, afterDateLoad]);
+  });
+
+  it("leaves the view's properties untouched when a poll brings the same data", async () => {
+    const b = makeBackend(true);
+    await b.insertSpans([{ start_ts: dayBounds("2024-05-14").start + 3600, end_ts: dayBounds("2024-05-14").start + 7200, app: "Code", title: "a", idle: false }]);
+    const useAppRoot = await loadHook();
+    const { result } = renderHook(() => useAppRoot(b));
+    await flush();
+    const before = result.current.day;
+    await act(() => vi.advanceTimersByTimeAsync(30_000));
+    await flush();
+    expect(result.current.day).toBe(before);
+  });
+});
+
+describe("loadDay", () => {
+  it("drops a load that finishes after another date was selected", async () => {
+    const b = makeBackend();
+    await b.upsertEntry(entry({ date: "2024-05-14", description: "today's" }));
+    await b.upsertEntry(entry({ date: "2024-05-13", description: "yesterday's" }));
+    await b.setSetting("demo_seeded", "1");
+    const useAppRoot = await loadHook();
+    const { result } = renderHook(() => useAppRoot(b));
+    await flush();
+    const slow = deferred<Span[]>();
+    const real = b.getSpans.bind(b);
+    vi.spyOn(b, "getSpans").mockImplementationOnce(() => slow.promise).mockImplementation(real);
+    // A reload of today is still under way when the user steps back a day.
+    act(() => void result.current.day.onSave(entry({ id: 1, date: "2024-05-14", description: "edited" })));
+    await flush();
+    act(() => result.current.day.onDateChange("2024-05-13"));
+    await flush();
+    expect(result.current.day.entries.map((e) => e.description)).toEqual(["yesterday's"]);
+    slow.resolve([]);
+    await flush();
+    expect(result.current.day.date).toBe("2024-05-13");
+    expect(result.current.day.entries.map((e) => e.description)).toEqual(["yesterday's"]);
+  });
+});
+
+describe("day actions", () => {
+  async function mounted(b: Backend) {
+    const useAppRoot = await loadHook();
+    const hook = renderHook(() => useAppRoot(b));
+    await flush();
+    return hook.result;
+  }
+
+  it("loads only the part of the sample day before now in the shell, replacing the day's spans", async () => {
+    const b = makeBackend(true);
+    const { start } = dayBounds("2024-05-14");
+    await b.insertSpans([{ start_ts: start + 60, end_ts: start + 120, app: "Old", title: "", idle: false }]);
+    const result = await mounted(b);
+    await act(() => result.current.day.onSeedDemo());
+    const now = Math.floor(Date.now() / 1000);
+    const stored = await b.getSpans(start, start + 86400);
+    expect(stored.some((s) => s.app === "Old")).toBe(false);
+    expect(Math.max(...stored.map((s) => s.end_ts))).toBe(now);
+    expect(stored.every((s) => s.start_ts < now)).toBe(true);
+    expect(result.current.toast?.text).toBe("Sample day loaded.");
+  });
+
+  it("clears the day's spans and every entry, approved and exported ones too", async () => {
+    const b = makeBackend();
+    const result = await mounted(b);
+    for (const status of ["approved", "exported", "suggested"] as const) await b.upsertEntry(entry({ status }));
+    await b.upsertEntry(entry({ date: "2024-05-15" }));
+    await act(() => result.current.settings.onClearDay());
+    expect(await b.entriesForDate("2024-05-14")).toEqual([]);
+    expect(await b.entriesForDate("2024-05-15")).toHaveLength(1);
+    expect(await b.getSpans(dayBounds("2024-05-14").start, dayBounds("2024-05-14").end)).toEqual([]);
+    expect(result.current.toast).toEqual({ text: "Day cleared.", tone: "info" });
+  });
+
+  it("approves all drafts, dismisses with its toast, and reloads after each", async () => {
+    const b = makeBackend();
+    await b.setSetting("demo_seeded", "1");
+    await b.upsertEntry(entry({ status: "suggested" }));
+    await b.upsertEntry(entry({ status: "suggested" }));
+    await b.upsertEntry(entry({ status: "dismissed" }));
+    const result = await mounted(b);
+    await act(() => result.current.day.onApproveAll());
+    expect(result.current.day.entries.map((e) => e.status)).toEqual(["approved", "approved", "dismissed"]);
+    await act(() => result.current.day.onDismiss(result.current.day.entries[0]!));
+    expect(result.current.day.entries[0]!.status).toBe("dismissed");
+    expect(result.current.toast?.text).toBe("Dismissed — it won't come back when you re-analyze.");
+    act(() => result.current.day.onCopied("CSV"));
+    expect(result.current.toast?.text).toBe("CSV copied to clipboard.");
+  });
+});

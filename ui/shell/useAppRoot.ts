@@ -1,0 +1,298 @@
+// The root's state and actions: what more than one view needs, kept fresh after
+// every change, on a 30-second poll in the shell and on window focus. Views own no
+// shared data; they get it, and the actions, as properties from here.
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { backend as defaultBackend, type Backend, type ScreenPermission } from "./backend";
+import { approveAllSuggested, clearDayData, readDay, sampleSpansUntil, seedSampleDay } from "./dayData";
+import { todayKey } from "./format";
+import { markShellBody } from "./shellMarker";
+import { createSettingWriter } from "./settingWriter";
+import { startOnce } from "./startup";
+import { useNotify } from "./useNotify";
+import type {
+  AnalysisViewState,
+  DayViewProps,
+  InvoicesViewProps,
+  ProjectsViewProps,
+  SettingsViewProps,
+  ViewId,
+} from "./viewProps";
+import { buildBlocks, markPersonal } from "../capture/blocks";
+import { analyzeDay, rewriteMessage, REWRITE_LABEL, startAnalysis, type AnalysisHost } from "../drafts/analysis";
+import { settingValue } from "../store/settings";
+import type { Entry, Meeting, Project, SettingsMap, Span, TrackingStatus } from "../store/types";
+
+export const POLL_MS = 30_000;
+export const SETTING_FAILED = "Couldn't save a setting — check Settings and try again.";
+
+/** Keeps the old value when the new one holds the same data, so a poll that brings nothing new renders nothing. */
+function keepIfSame<T>(next: T): (prev: T) => T {
+  return (prev) => (prev === next || JSON.stringify(prev) === JSON.stringify(next) ? prev : next);
+}
+
+const noId = (e: Entry): boolean => e.id === null || e.id === undefined;
+
+export function useAppRoot(backend: Backend = defaultBackend) {
+  const live = backend.live;
+  const [view, setView] = useState<ViewId>("day");
+  const [date, setDate] = useState<string>(() => todayKey());
+  const [spans, setSpans] = useState<Span[]>([]);
+  const [entries, setEntries] = useState<Entry[]>([]);
+  const [projects, setProjects] = useState<Project[]>([]);
+  const [settings, setSettings] = useState<SettingsMap>({});
+  const [status, setStatus] = useState<TrackingStatus | null>(null);
+  const [permission, setPermission] = useState<ScreenPermission>("na");
+  // Filled by the calendar's meetingsForDate once it exists; empty until then.
+  const [meetings] = useState<Meeting[]>([]);
+  const [analysis, setAnalysis] = useState<AnalysisViewState>({ analyzing: false, streamDrafts: null, analyzeGen: 0 });
+  const [confirmCount, setConfirmCount] = useState<number | null>(null);
+  const { toast, notify } = useNotify();
+
+  // The selected date as of now, for dropping loads that finish after the user moved on.
+  const dateRef = useRef(date);
+  dateRef.current = date;
+
+  const loadDay = useCallback(
+    async (d: string) => {
+      const day = await readDay(backend, d);
+      // A load for a date that is no longer selected must not show its data under another day.
+      if (d !== dateRef.current) return;
+      setSpans(keepIfSame(day.spans));
+      setEntries(keepIfSame(day.entries));
+    },
+    [backend],
+  );
+
+  const loadBase = useCallback(async () => {
+    const [p, s, st] = await Promise.all([backend.listProjects(), backend.getSettings(), backend.trackingStatus()]);
+    setProjects(keepIfSame(p));
+    setSettings(keepIfSame(s));
+    setStatus(keepIfSame<TrackingStatus | null>(st));
+  }, [backend]);
+
+  const readStatus = useCallback(async () => {
+    setStatus(keepIfSame<TrackingStatus | null>(await backend.trackingStatus()));
+  }, [backend]);
+
+  // Start-up, once per page.
+  useEffect(() => {
+    if (live) markShellBody();
+    startOnce(backend, {
+      today: dateRef.current,
+      loadBase,
+      loadDay,
+      onPermission: setPermission,
+      // Onboarding (a later view) mounts here: it shrinks the window and shows its overlay.
+      onNeedsOnboarding: () => {},
+    });
+  }, [backend, live, loadBase, loadDay]);
+
+  // The day reload on date change, also once at mount.
+  useEffect(() => {
+    loadDay(date).catch(() => {});
+  }, [date, loadDay]);
+
+  // Poll in the shell: status always, the day only while today is shown in the day view.
+  useEffect(() => {
+    if (!live) return;
+    const timer = setInterval(() => {
+      readStatus()
+        .then(() => (date === todayKey() && view === "day" ? loadDay(date) : undefined))
+        .catch(() => {});
+    }, POLL_MS);
+    return () => clearInterval(timer);
+  }, [live, date, view, readStatus, loadDay]);
+
+  // Permission on focus, shell only.
+  useEffect(() => {
+    if (!live) return;
+    const onFocus = () => {
+      backend.screenPermission().then(setPermission, () => {});
+    };
+    window.addEventListener("focus", onFocus);
+    return () => window.removeEventListener("focus", onFocus);
+  }, [backend, live]);
+
+  const notifyRef = useRef(notify);
+  notifyRef.current = notify;
+  const writerRef = useRef<ReturnType<typeof createSettingWriter> | null>(null);
+  if (writerRef.current === null) {
+    writerRef.current = createSettingWriter(
+      (key, value) => backend.setSetting(key, value),
+      () => notifyRef.current(SETTING_FAILED, "error"),
+    );
+  }
+  const writeSetting = useCallback((key: string, value: string) => {
+    setSettings((prev) => ({ ...prev, [key]: value }));
+    return writerRef.current!(key, value);
+  }, []);
+
+  const refreshSettings = useCallback(async () => {
+    setSettings(keepIfSame(await backend.getSettings()));
+  }, [backend]);
+
+  const togglePaused = useCallback(async () => {
+    if (!status) return;
+    await backend.setPaused(!status.paused);
+    await readStatus();
+  }, [backend, status, readStatus]);
+
+  /** Runs an action, then reloads the selected day; a failure stops it silently. */
+  const thenReload = useCallback(
+    (action: () => Promise<unknown>, after?: () => void) =>
+      action()
+        .then(() => loadDay(date))
+        .then(after)
+        .catch(() => {}),
+    [date, loadDay],
+  );
+
+  const loadSampleDay = useCallback(
+    () =>
+      seedSampleDay(backend, date, sampleSpansUntil(date, live ? Math.floor(Date.now() / 1000) : null))
+        .then(loadBase)
+        .then(() => loadDay(date))
+        .then(() => notify("Sample day loaded."))
+        .catch(() => {}),
+    [backend, date, live, loadBase, loadDay, notify],
+  );
+
+  const clearDay = useCallback(
+    () => thenReload(() => clearDayData(backend, date), () => notify("Day cleared.")),
+    [backend, date, notify, thenReload],
+  );
+
+  const onApprove = useCallback(
+    async (e: Entry) => (noId(e) ? undefined : thenReload(() => backend.setEntryStatus(e.id!, "approved"))),
+    [backend, thenReload],
+  );
+  const onApproveAll = useCallback(() => thenReload(() => approveAllSuggested(backend, entries)), [backend, entries, thenReload]);
+  const onSave = useCallback((e: Entry) => thenReload(() => backend.upsertEntry(e)), [backend, thenReload]);
+  const onDelete = useCallback(
+    async (e: Entry) => (noId(e) ? undefined : thenReload(() => backend.deleteEntry(e.id!))),
+    [backend, thenReload],
+  );
+  const onDismiss = useCallback(
+    async (e: Entry) =>
+      noId(e)
+        ? undefined
+        : thenReload(
+            () => backend.setEntryStatus(e.id!, "dismissed"),
+            () => notify("Dismissed — it won't come back when you re-analyze."),
+          ),
+    [backend, notify, thenReload],
+  );
+  const onRestore = useCallback(
+    async (e: Entry) => (noId(e) ? undefined : thenReload(() => backend.setEntryStatus(e.id!, "suggested"))),
+    [backend, thenReload],
+  );
+  const onCopied = useCallback(
+    (label: string) => {
+      notify(`${label} copied to clipboard.`);
+      loadDay(date).catch(() => {});
+    },
+    [date, loadDay, notify],
+  );
+
+  const reloadProjects = useCallback(async () => setProjects(keepIfSame(await backend.listProjects())), [backend]);
+  const onSaveProject = useCallback(
+    (p: Project) => backend.upsertProject(p).then(reloadProjects).catch(() => {}),
+    [backend, reloadProjects],
+  );
+  const onDeleteProject = useCallback(
+    (id: number) => backend.deleteProject(id).then(reloadProjects).catch(() => {}),
+    [backend, reloadProjects],
+  );
+
+  const personalKeywords = settingValue(settings, "personal_keywords");
+  const blocks = useMemo(() => markPersonal(buildBlocks(spans), personalKeywords), [spans, personalKeywords]);
+  const hasApiKey =
+    settingValue(settings, "api_key").trim() !== "" || settingValue(settings, "gateway_key").trim() !== "";
+
+  const analysisHost: AnalysisHost = useMemo(
+    () => ({ date, blocks, projects, meetings, settings, notify, loadDay, setAnalysis, askConfirmation: setConfirmCount }),
+    [date, blocks, projects, meetings, settings, notify, loadDay],
+  );
+  const runAnalysis = useCallback(() => void analyzeDay(analysisHost, backend), [analysisHost, backend]);
+  const onAnalyze = useCallback(
+    () => void startAnalysis(analysisHost, backend, runAnalysis),
+    [analysisHost, backend, runAnalysis],
+  );
+
+  const dayProps: DayViewProps = useMemo(
+    () => ({
+      titlesMissing: permission === "denied",
+      date,
+      onDateChange: (d: string) => {
+        dateRef.current = d;
+        setDate(d);
+      },
+      blocks,
+      entries,
+      projects,
+      meetings,
+      ...analysis,
+      hasApiKey,
+      live,
+      onAnalyze,
+      onApprove,
+      onApproveAll,
+      onSave,
+      onSaveProject,
+      onDelete,
+      onDismiss,
+      onRestore,
+      onSeedDemo: loadSampleDay,
+      onCopied,
+    }),
+    [permission, date, blocks, entries, projects, meetings, analysis, hasApiKey, live, onAnalyze, onApprove,
+      onApproveAll, onSave, onSaveProject, onDelete, onDismiss, onRestore, loadSampleDay, onCopied],
+  );
+  const projectsProps: ProjectsViewProps = useMemo(
+    () => ({ projects, onSave: onSaveProject, onDelete: onDeleteProject }),
+    [projects, onSaveProject, onDeleteProject],
+  );
+  const invoicesProps: InvoicesViewProps = useMemo(
+    () => ({ projects, settings, onSetting: writeSetting, notify }),
+    [projects, settings, writeSetting, notify],
+  );
+  const settingsProps: SettingsViewProps = useMemo(
+    () => ({
+      settings,
+      status,
+      live,
+      onChange: writeSetting,
+      onRefreshSettings: () => refreshSettings().catch(() => {}),
+      onTogglePaused: () => togglePaused().catch(() => {}),
+      onSeedDemo: loadSampleDay,
+      onClearDay: clearDay,
+    }),
+    [settings, status, live, writeSetting, refreshSettings, togglePaused, loadSampleDay, clearDay],
+  );
+
+  const confirm =
+    confirmCount === null
+      ? null
+      : {
+          message: rewriteMessage(confirmCount),
+          confirmLabel: REWRITE_LABEL,
+          onCancel: () => setConfirmCount(null),
+          onConfirm: () => {
+            setConfirmCount(null);
+            runAnalysis();
+          },
+        };
+
+  return {
+    view,
+    onNavigate: setView,
+    status,
+    live,
+    toast,
+    confirm,
+    day: dayProps,
+    projects: projectsProps,
+    invoices: invoicesProps,
+    settings: settingsProps,
+  };
+}

@@ -1,0 +1,200 @@
+import { beforeEach, describe, expect, it } from "vitest";
+import { makeEntry } from "./testFixtures";
+import { LocalStorageBackend } from "./localStorageBackend";
+import type { Entry, Invoice, Project, Span } from "./types";
+
+const span = (start_ts: number, end_ts: number, app = "Code"): Omit<Span, "id"> => ({
+  start_ts,
+  end_ts,
+  app,
+  title: "t",
+  idle: false,
+});
+const entry = makeEntry;
+const project = (name: string, over: Partial<Project> = {}): Project => ({
+  name,
+  client: "",
+  color: "#fff",
+  keywords: "",
+  billable: true,
+  min_minutes: 0,
+  rate: 0,
+  ...over,
+});
+const stored = (name: string): unknown => JSON.parse(localStorage.getItem(`pelmor.${name}`) ?? "null");
+
+let b: LocalStorageBackend;
+beforeEach(() => {
+  localStorage.clear();
+  b = new LocalStorageBackend();
+});
+
+describe("spans", () => {
+  it("cuts a range out of every span, giving tail pieces new ids", async () => {
+    await b.insertSpans([span(50, 250), span(150, 300), span(120, 180), span(10, 60)]);
+    await b.clearSpans(100, 200);
+    const rows = (stored("spans") as Span[]).map((s) => [s.id, s.start_ts, s.end_ts]);
+    expect(rows).toEqual([
+      [1, 50, 100],
+      [5, 200, 250],
+      [6, 200, 300],
+      [4, 10, 60],
+    ]);
+  });
+
+  it("never reuses an id and replaces any id an inserted span carried", async () => {
+    await b.insertSpans([span(0, 10)]);
+    await b.clearSpans(0, 10);
+    await b.insertSpans([{ ...span(20, 30), id: 77 } as Span]);
+    expect(await b.getSpans(0, 100)).toEqual([{ ...span(20, 30), id: 2 }]);
+  });
+
+  it("reads the spans that overlap a range, by start, equal starts in stored order", async () => {
+    await b.insertSpans([span(300, 400, "C"), span(100, 200, "A"), span(100, 150, "B"), span(0, 100, "D")]);
+    expect((await b.getSpans(100, 350)).map((s) => s.app)).toEqual(["A", "B", "C"]);
+  });
+});
+
+describe("entries", () => {
+  it("lists a date's entries by start with a missing start as 0, evidence defaulting to []", async () => {
+    localStorage.setItem(
+      "pelmor.entries",
+      JSON.stringify([
+        entry({ id: 1, start_ts: 500 }),
+        { ...entry({ id: 2 }), evidence: undefined },
+        entry({ id: 3, start_ts: 100 }),
+        entry({ id: 4, date: "2024-05-15" }),
+      ]),
+    );
+    const list = await b.entriesForDate("2024-05-14");
+    expect(list.map((e) => e.id)).toEqual([2, 3, 1]);
+    expect(list[0]!.evidence).toEqual([]);
+  });
+
+  it("replaces a date's suggestions, keeping other statuses and dates, new ones last", async () => {
+    await b.upsertEntry(entry({ status: "approved" }));
+    await b.upsertEntry(entry({ status: "suggested" }));
+    await b.upsertEntry(entry({ date: "2024-05-15" }));
+    const added = await b.replaceSuggestions("2024-05-14", [entry({ id: 99, date: "x", status: "approved" })]);
+    expect(added).toEqual([{ ...entry({}), id: 4, date: "2024-05-14", status: "suggested" }]);
+    expect((stored("entries") as Entry[]).map((e) => [e.id, e.status])).toEqual([
+      [1, "approved"],
+      [3, "suggested"],
+      [4, "suggested"],
+    ]);
+  });
+
+  it("updates by id (nothing when no entry has it), deletes and sets status by strict id", async () => {
+    const id = await b.upsertEntry(entry({}));
+    await expect(b.upsertEntry(entry({ id: 42, description: "ghost" }))).resolves.toBe(42);
+    await b.upsertEntry(entry({ id, description: "edited" }));
+    await b.setEntryStatus("1" as unknown as number, "approved");
+    let list = await b.entriesForDate("2024-05-14");
+    expect(list.map((e) => [e.id, e.description, e.status])).toEqual([[1, "edited", "suggested"]]);
+    await b.setEntryStatus(id, "dismissed");
+    list = await b.entriesForDate("2024-05-14");
+    expect(list[0]!.status).toBe("dismissed");
+    await b.deleteEntry(id);
+    expect(await b.entriesForDate("2024-05-14")).toEqual([]);
+  });
+});
+
+describe("projects", () => {
+  it("upserts by name without an id, by id with one, and lists in locale order", async () => {
+    const acme = await b.upsertProject(project("acme", { rate: 100 }));
+    await expect(b.upsertProject(project("acme", { rate: 200, color: "#000" }))).resolves.toBe(acme);
+    const beta = await b.upsertProject(project("Beta"));
+    await b.upsertProject(project("acme", { id: beta }));
+    const { min_minutes: _m, ...noMinimum } = project("Zed");
+    localStorage.setItem("pelmor.projects", JSON.stringify([...(stored("projects") as Project[]), noMinimum]));
+    const list = await b.listProjects();
+    expect(list.map((p) => [p.id, p.name, p.rate])).toEqual([
+      [1, "acme", 200],
+      [2, "acme", 0],
+      [undefined, "Zed", 0],
+    ]);
+    expect(list[2]!.min_minutes).toBe(0);
+    await b.deleteProject(acme);
+    expect((await b.listProjects()).map((p) => p.id)).toEqual([2, undefined]);
+  });
+});
+
+describe("settings", () => {
+  it("keeps secrets in memory only and moves a stored secret out of storage on read", async () => {
+    localStorage.setItem("pelmor.settings", JSON.stringify({ google_access_token: "old", theme: "x" }));
+    await b.setSetting("api_key", "sk-1");
+    await b.setSetting("rounding_minutes", "15");
+    expect(await b.getSettings()).toEqual({
+      theme: "x",
+      rounding_minutes: "15",
+      api_key: "sk-1",
+      google_access_token: "old",
+    });
+    expect(stored("settings")).toEqual({ theme: "x", rounding_minutes: "15" });
+    expect(await new LocalStorageBackend().getSettings()).toEqual({ theme: "x", rounding_minutes: "15" });
+  });
+});
+
+describe("invoices", () => {
+  const invoice = (number: number, over: Partial<Invoice> = {}) => ({ number, status: "draft", ...over }) as Invoice;
+
+  it("lists by number descending, equal numbers in stored order, and ignores an update without id", async () => {
+    await b.insertInvoice(invoice(1001, { client: "a" }));
+    await b.insertInvoice(invoice(1003));
+    await b.insertInvoice(invoice(1001, { client: "b", id: 50 }));
+    await b.updateInvoice(invoice(1001, { client: "changed" }));
+    await b.setInvoiceStatus(2, "paid");
+    const list = await b.listInvoices();
+    expect(list.map((i) => [i.id, i.number, i.client ?? null, i.status])).toEqual([
+      [2, 1003, null, "paid"],
+      [1, 1001, "a", "draft"],
+      [3, 1001, "b", "draft"],
+    ]);
+    await b.updateInvoice({ ...list[1]!, client: "c" });
+    await b.deleteInvoice(3);
+    expect((await b.listInvoices()).map((i) => i.client ?? null)).toEqual([null, "c"]);
+  });
+});
+
+describe("stored items of the wrong shape", () => {
+  it.each([
+    ["entries", "not json"],
+    ["entries", '{"id":1}'],
+    ["entries", "[1, null, \"x\"]"],
+    ["spans", "42"],
+  ])("reads %s holding %j as empty", async (name, text) => {
+    localStorage.setItem(`pelmor.${name}`, text);
+    expect(await b.entriesForDate("2024-05-14")).toEqual([]);
+    expect(await b.getSpans(0, 1e12)).toEqual([]);
+  });
+
+  it("reads settings that are not an object as empty and a bad counter as 0", async () => {
+    localStorage.setItem("pelmor.settings", "[1,2]");
+    localStorage.setItem("pelmor.spans.seq", '"x"');
+    expect(await b.getSettings()).toEqual({});
+    await b.insertSpans([span(0, 10)]);
+    expect((await b.getSpans(0, 10))[0]!.id).toBe(1);
+  });
+});
+
+describe("storage failures", () => {
+  it("rejects the operation when the write fails, leaving the counter advanced", async () => {
+    const items = new Map<string, string>();
+    const full: Storage = {
+      get length() {
+        return items.size;
+      },
+      clear: () => items.clear(),
+      key: () => null,
+      getItem: (k) => items.get(k) ?? null,
+      removeItem: (k) => void items.delete(k),
+      setItem: (k, v) => {
+        if (k === "pelmor.projects") throw new DOMException("quota", "QuotaExceededError");
+        items.set(k, v);
+      },
+    };
+    const failing = new LocalStorageBackend(full);
+    await expect(failing.upsertProject(project("A"))).rejects.toThrow("quota");
+    expect(items.get("pelmor.projects.seq")).toBe("1");
+  });
+});
