@@ -41,6 +41,10 @@ platform::CredentialStore& Call::credentials() const {
   return required(services_.credentials, "CredentialStore");
 }
 
+platform::AppIconSource& Call::app_icons() const {
+  return required(services_.app_icons, "AppIconSource");
+}
+
 SavePathRegistry& Call::save_paths() const {
   return required(services_.save_paths, "SavePathRegistry");
 }

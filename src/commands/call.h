@@ -36,6 +36,7 @@ class Call {
   AppState& state() const;
   platform::ScreenAccess& screen_access() const;
   platform::CredentialStore& credentials() const;
+  platform::AppIconSource& app_icons() const;
   SavePathRegistry& save_paths() const;
   Services& services() const { return services_; }
 

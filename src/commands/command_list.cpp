@@ -2,6 +2,7 @@
 // call per command file.
 #include "commands/command_list.h"
 
+#include "commands/app_icon_command.h"
 #include "commands/entry_commands.h"
 #include "commands/invoice_commands.h"
 #include "commands/project_commands.h"
@@ -16,6 +17,7 @@ namespace pelmor::commands {
 void register_all_commands(CommandTable& table) {
   register_status_commands(table);
   register_settings_commands(table);
+  register_app_icon_command(table);
   register_span_commands(table);
   register_project_commands(table);
   register_suggestion_commands(table);

@@ -11,6 +11,7 @@ struct AppState;
 namespace pelmor::platform {
 class ScreenAccess;
 class CredentialStore;
+class AppIconSource;
 }  // namespace pelmor::platform
 
 namespace pelmor::commands {
@@ -21,6 +22,7 @@ struct Services {
   AppState* state = nullptr;
   platform::ScreenAccess* screen_access = nullptr;
   platform::CredentialStore* credentials = nullptr;
+  platform::AppIconSource* app_icons = nullptr;
   SavePathRegistry* save_paths = nullptr;  // the paths save_pdf may write
 };
 

@@ -1,0 +1,139 @@
+#include "xvfb.h"
+
+#include <gtest/gtest.h>
+// After gtest: Xlib's macros (None, Bool, Status) would break its headers.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace pelmor::testing {
+namespace {
+
+bool answers(const std::string& display) {
+  xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+  const bool ok = xcb_connection_has_error(c) == 0;
+  xcb_disconnect(c);
+  return ok;
+}
+
+}  // namespace
+
+Xvfb::Xvfb() { start(std::nullopt); }
+Xvfb::~Xvfb() { stop(); }
+
+void Xvfb::start(std::optional<int> number) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  std::vector<std::string> args = {"Xvfb"};
+  if (number) {
+    args.push_back(":" + std::to_string(*number));
+  } else {
+    args.insert(args.end(), {"-displayfd", std::to_string(fds[1])});
+  }
+  args.insert(args.end(), {"-nolisten", "tcp", "-screen", "0", "640x480x24"});
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) {
+    throw std::runtime_error("cannot start Xvfb");
+  }
+  pid_ = pid;
+  close(fds[1]);
+  if (!number) {
+    std::string digits;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') digits += c;
+    if (digits.empty()) throw std::runtime_error("Xvfb gave no display number");
+    display_ = ":" + digits;
+  }
+  close(fds[0]);
+  for (int i = 0; i < 200 && !answers(display_); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+}
+
+void Xvfb::stop() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
+void Xvfb::restart() {
+  stop();
+  start(std::stoi(display_.substr(1)));
+}
+
+XClient::XClient(const std::string& display) : conn_(xcb_connect(display.c_str(), nullptr)) {
+  if (xcb_connection_has_error(conn_)) throw std::runtime_error("cannot reach " + display);
+  root_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
+}
+
+XClient::~XClient() { xcb_disconnect(conn_); }
+
+xcb_atom_t XClient::atom(std::string_view name) {
+  auto* reply = xcb_intern_atom_reply(
+      conn_, xcb_intern_atom(conn_, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr);
+  const xcb_atom_t a = reply->atom;
+  std::free(reply);
+  return a;
+}
+
+void XClient::set_property(xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
+                           std::string_view bytes) {
+  xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, w, property, type, 8,
+                      static_cast<std::uint32_t>(bytes.size()), bytes.data());
+}
+
+xcb_window_t XClient::create(const WindowSpec& spec) {
+  const xcb_window_t w = xcb_generate_id(conn_);
+  xcb_create_window(conn_, XCB_COPY_FROM_PARENT, w, root_, 0, 0, spec.width, spec.height, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+  if (spec.net_wm_name) set_property(w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), *spec.net_wm_name);
+  if (spec.wm_name) set_property(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, *spec.wm_name);
+  if (spec.wm_class) set_property(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, *spec.wm_class);
+  if (spec.mapped) xcb_map_window(conn_, w);
+  sync();
+  return w;
+}
+
+void XClient::destroy(xcb_window_t window) {
+  xcb_destroy_window(conn_, window);
+  sync();
+}
+
+void XClient::set_active(xcb_window_t window) {
+  xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, root_, atom("_NET_ACTIVE_WINDOW"),
+                      XCB_ATOM_WINDOW, 32, 1, &window);
+  sync();
+}
+
+void XClient::remove_active() {
+  xcb_delete_property(conn_, root_, atom("_NET_ACTIVE_WINDOW"));
+  sync();
+}
+
+void XClient::sync() { std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr)); }
+
+void fake_pointer_motion(const std::string& display) {
+  Display* d = XOpenDisplay(display.c_str());
+  ASSERT_NE(d, nullptr);
+  XTestFakeMotionEvent(d, -1, 10, 20, CurrentTime);
+  XTestFakeMotionEvent(d, -1, 30, 40, CurrentTime);
+  XSync(d, False);
+  XCloseDisplay(d);
+}
+
+}  // namespace pelmor::testing
