@@ -1,0 +1,64 @@
+#include "config/app_config.h"
+
+#include <array>
+
+#ifndef PELMOR_UPDATE_ENDPOINT
+#define PELMOR_UPDATE_ENDPOINT ""
+#endif
+#ifndef PELMOR_UPDATE_PUBKEY
+#define PELMOR_UPDATE_PUBKEY ""
+#endif
+
+namespace pelmor::config {
+namespace {
+
+// Operations the page can reach. Anything else (process exit, clipboard read,
+// hiding, closing, moving, retitling or focusing the window) is refused.
+constexpr std::array<std::string_view, 15> kGranted = {
+    "app:version",
+    "clipboard:write_text",
+    "dialog:save",
+    "http:fetch",
+    "http:cancel",
+    "opener:open_url",
+    "opener:open_path",
+    "opener:reveal_path",
+    "process:restart",
+    "window:set_size",
+    "window:set_min_size",
+    "window:set_resizable",
+    "window:center",
+    "window:start_dragging",
+    "window:toggle_maximize",
+};
+
+constexpr std::array<std::string_view, 10> kHttpAllow = {
+    "https://ai-gateway.vercel.sh/*",
+    "https://api.anthropic.com/*",
+    "https://calendar.google.com/*",
+    "https://oauth2.googleapis.com/*",
+    "https://www.googleapis.com/*",
+    "https://outlook.live.com/*",
+    "https://outlook.office365.com/*",
+    "https://*.icloud.com/*",
+    "http://localhost:8791/*",
+    "http://127.0.0.1:8791/*",
+};
+
+constexpr std::array<std::string_view, 5> kOpenerScope = {
+    "mailto:*",
+    "tel:*",
+    "http://*",
+    "https://*",
+    "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture",
+};
+
+}  // namespace
+
+std::string_view update_endpoint() { return PELMOR_UPDATE_ENDPOINT; }
+std::string_view update_pubkey() { return PELMOR_UPDATE_PUBKEY; }
+std::span<const std::string_view> granted_operations() { return kGranted; }
+std::span<const std::string_view> http_allow_list() { return kHttpAllow; }
+std::span<const std::string_view> opener_url_scope() { return kOpenerScope; }
+
+}  // namespace pelmor::config

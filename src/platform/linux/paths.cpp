@@ -1,0 +1,40 @@
+#include "platform/linux/paths.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace pelmor::platform {
+
+Result<void> create_dir_all(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (!ec && !std::filesystem::is_directory(path, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+  if (ec) return make_error(ec.message());
+  return {};
+}
+
+namespace linux_impl {
+namespace {
+
+std::optional<std::string> process_env(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace
+
+XdgPaths::XdgPaths(std::string app_id, GetEnv getenv)
+    : app_id_(std::move(app_id)), getenv_(getenv ? std::move(getenv) : GetEnv(process_env)) {}
+
+// XDG says a relative $XDG_DATA_HOME is invalid and must be ignored.
+Result<std::string> XdgPaths::data_dir() const {
+  if (auto xdg = getenv_("XDG_DATA_HOME"); xdg && xdg->starts_with('/')) return *xdg + "/" + app_id_;
+  auto home = getenv_("HOME");
+  if (!home || !home->starts_with('/')) return make_error("no home folder: HOME is not set to an absolute path");
+  return *home + "/.local/share/" + app_id_;
+}
+
+}  // namespace linux_impl
+}  // namespace pelmor::platform

@@ -1,0 +1,158 @@
+// Start-up, setup and the life-cycle handlers: closing the window hides it, an
+// exit request without a code hides it, "Quit Pelmor" exits with 0, a restart
+// exits with a code and execs the program again.
+#include "shell/app.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "config/app_config.h"
+#include "db/db.h"
+#include "platform/linux/paths.h"
+#include "shell/bridge.h"
+#include "shell/components/components.h"
+#include "shell/main_window.h"
+#include "shell/smoke_hook.h"
+#include "shell/tray.h"
+#include "state/app_state.h"
+
+namespace pelmor::shell {
+
+App::App() = default;
+App::~App() = default;
+
+Result<void> setup_app(App& app) {
+  platform::linux_impl::XdgPaths paths(std::string(config::kIdentifier));
+  auto dir = paths.data_dir();
+  if (!dir) return dir.error();
+  if (auto made = platform::create_dir_all(*dir); !made) return made;
+  auto conn = db::open(*dir + "/pelmor.db");
+  if (!conn) return conn.error();
+  app.state = std::make_unique<AppState>(std::move(*conn));
+  if (app.hooks.make_commands) {
+    auto commands = app.hooks.make_commands(*app.state);
+    if (!commands) return commands.error();
+    app.commands = std::move(*commands);
+  }
+  // Step 5: the sampler starts here, after AppState exists and before the tray.
+  if (app.hooks.start_sampler) app.hooks.start_sampler(*app.state);
+  std::string icon_dir = std::string(g_get_user_cache_dir()) + "/" + std::string(config::kIdentifier) + "/icons";
+  auto tray = Tray::create(app, icon_dir);
+  if (!tray) return tray.error();
+  app.tray = std::move(*tray);
+  app.set_up = true;
+  return {};
+}
+
+void handle_window_event(App& app, WindowEvent event) {
+  if (event == WindowEvent::CloseRequested) hide_to_menubar(app);
+}
+
+void handle_run_event(App& app, RunEvent event, std::optional<int> exit_code) {
+  switch (event) {
+    case RunEvent::Reopen:
+      show_main_window(app);
+      break;
+    case RunEvent::ExitRequested:
+      if (!exit_code) return hide_to_menubar(app);
+      app.exit_code = exit_code;
+      g_application_quit(G_APPLICATION(app.gtk));
+      break;
+    case RunEvent::Other:
+      break;
+  }
+}
+
+void handle_tray_menu_event(App& app, std::string_view id) {
+  if (id == "open") {
+    show_main_window(app);
+  } else if (id == "pause") {
+    if (!app.state) return;
+    bool paused = app.state->paused.load();
+    app.state->paused.store(!paused);
+  } else if (id == "quit") {
+    exit_app(app, 0);
+  }
+}
+
+// There is no Dock here: the activation policy switch is a deliberate no-op.
+void hide_to_menubar(App& app) {
+  if (app.window) gtk_widget_hide(GTK_WIDGET(app.window));
+}
+
+void show_main_window(App& app) {
+  if (!app.window) return;
+  gtk_widget_show(GTK_WIDGET(app.window));
+  gtk_window_present(app.window);
+}
+
+void exit_app(App& app, int code) { handle_run_event(app, RunEvent::ExitRequested, code); }
+
+namespace {
+
+[[noreturn]] void fail_setup(const Error& error) {
+  std::fprintf(stderr, "Failed to setup app: error encountered during setup hook: %s\n", error.message.c_str());
+  std::exit(101);
+}
+
+void on_activate(GApplication*, gpointer data) {
+  auto& app = *static_cast<App*>(data);
+  if (app.window) return handle_run_event(app, RunEvent::Reopen);
+  create_main_window(app);
+  if (auto ready = setup_app(app); !ready) fail_setup(ready.error());
+  if (app.smoke_test) install_smoke_hook(app);
+}
+
+// The desktop's own quit action (an exit the program did not request) hides.
+void on_quit_action(GSimpleAction*, GVariant*, gpointer data) {
+  handle_run_event(*static_cast<App*>(data), RunEvent::ExitRequested);
+}
+
+// Re-executes the program after the loop ended; the bus name is released first
+// so that the new process becomes the primary instance.
+[[noreturn]] void restart_program(const std::vector<std::string>& argv) {
+  if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+  }
+  std::vector<char*> args;
+  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  execv("/proc/self/exe", args.data());
+  std::perror("pelmor: restart failed");
+  std::exit(1);
+}
+
+}  // namespace
+
+int run(int argc, char** argv, Hooks hooks) {
+  std::vector<std::string> original(argv, argv + argc);
+  App app;
+  app.hooks = std::move(hooks);
+  app.smoke_test = smoke_hook_requested(argc, argv);
+  app.bridge = std::make_unique<Bridge>(app);
+  register_components(app.bridge->components(), app);
+
+  app.gtk = gtk_application_new(std::string(config::kIdentifier).c_str(), G_APPLICATION_DEFAULT_FLAGS);
+  g_signal_connect(app.gtk, "activate", G_CALLBACK(on_activate), &app);
+  GSimpleAction* quit = g_simple_action_new("quit", nullptr);
+  g_signal_connect(quit, "activate", G_CALLBACK(on_quit_action), &app);
+  g_action_map_add_action(G_ACTION_MAP(app.gtk), G_ACTION(quit));
+  g_object_unref(quit);
+  g_application_hold(G_APPLICATION(app.gtk));  // hidden window: keep running
+
+  // Our own flags are not GTK's; the application sees only the program name.
+  int status = g_application_run(G_APPLICATION(app.gtk), 1, argv);
+  g_object_unref(app.gtk);
+  app.gtk = nullptr;
+  if (app.restart) restart_program(original);
+  // AppState lives until the process ends: the sampler thread still holds it.
+  (void)app.state.release();
+  return app.exit_code.value_or(status);
+}
+
+}  // namespace pelmor::shell

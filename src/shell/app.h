@@ -1,0 +1,55 @@
+#pragma once
+// The application object shared by the shell's parts, and the life-cycle
+// handlers. Main thread only.
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "shell/shell.h"
+
+namespace pelmor::shell {
+
+class Bridge;
+class Tray;
+
+struct App {
+  GtkApplication* gtk = nullptr;
+  Hooks hooks;
+  GtkWindow* window = nullptr;  // label "main"; never destroyed while running
+  GtkWidget* view = nullptr;    // the WebKitWebView
+  std::unique_ptr<AppState> state;
+  CommandRunner commands;
+  std::unique_ptr<Bridge> bridge;
+  std::unique_ptr<Tray> tray;
+  bool set_up = false;
+  std::optional<int> exit_code;  // set by the program's own exit
+  bool restart = false;
+  bool smoke_test = false;
+
+  App();
+  ~App();
+};
+
+// Setup hook: data folder, database, AppState, commands, sampler, tray.
+Result<void> setup_app(App& app);
+
+enum class WindowEvent { CloseRequested, Other };
+void handle_window_event(App& app, WindowEvent event);
+
+enum class RunEvent { Reopen, ExitRequested, Other };
+// exit_code: the code of an exit request, or nothing for an exit the program did
+// not ask for itself.
+void handle_run_event(App& app, RunEvent event, std::optional<int> exit_code = std::nullopt);
+
+// "open", "pause", "quit"; other ids do nothing. Callable without a tray host.
+void handle_tray_menu_event(App& app, std::string_view id);
+
+void hide_to_menubar(App& app);
+void show_main_window(App& app);
+
+// The program's own exit with a code (raises an exit request with that code).
+void exit_app(App& app, int code);
+
+}  // namespace pelmor::shell

@@ -1,0 +1,42 @@
+#pragma once
+// The page ↔ shell bridge: a script message handler with reply. Application
+// commands go to the command runner; component operations pass the capability
+// check, then their handler. Messages from any page but our own get no answer.
+#include <webkit2/webkit2.h>
+
+#include <string_view>
+
+#include "shell/components/component_table.h"
+#include "shell/policy/capabilities.h"
+
+namespace pelmor::shell {
+
+struct App;
+
+class Bridge {
+ public:
+  explicit Bridge(App& app);
+
+  // Injects window.__PELMOR__ (our page only) and listens for its messages.
+  void attach(WebKitUserContentManager* manager);
+
+  ComponentTable& components() { return components_; }
+
+  // Pushes an event to the page's on(channel) listeners; dropped when the view
+  // shows anything but our page. Main thread only.
+  void emit(std::string_view channel, const Json& payload);
+
+ private:
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                             gpointer self);
+  void handle(const std::string& text, WebKitScriptMessageReply* reply, JSCContext* context);
+
+  App& app_;
+  Capabilities capabilities_;
+  ComponentTable components_;
+};
+
+// True for a URI on the application's own origin.
+bool is_own_page(const char* uri);
+
+}  // namespace pelmor::shell

@@ -1,0 +1,45 @@
+#include "shell/bridge_script.h"
+
+namespace pelmor::shell {
+
+// post() resolves with the parsed envelope; on() keeps listeners per channel and
+// _emit (not enumerable) is what the shell calls to push events. A left-button
+// press on a drag region that is not a control starts a window drag; a double
+// click toggles maximise.
+const char* const kBridgeScript = R"JS((() => {
+  if (window.__PELMOR__) return;
+  const handler = window.webkit.messageHandlers.pelmor;
+  const listeners = new Map();
+  const post = (message) =>
+    handler.postMessage(JSON.stringify(message)).then((text) => JSON.parse(text));
+  const bridge = {
+    post,
+    on(channel, listener) {
+      let set = listeners.get(channel);
+      if (!set) listeners.set(channel, (set = new Set()));
+      set.add(listener);
+      return () => {
+        set.delete(listener);
+        if (set.size === 0) listeners.delete(channel);
+      };
+    },
+  };
+  Object.defineProperty(bridge, "_emit", {
+    value(channel, payload) {
+      const set = listeners.get(channel);
+      if (set) for (const listener of [...set]) listener(payload);
+    },
+  });
+  Object.freeze(bridge);
+  Object.defineProperty(window, "__PELMOR__", { value: bridge, enumerable: false });
+
+  const controls = "a, button, input, select, textarea, [role=button], [contenteditable]";
+  document.addEventListener("mousedown", (event) => {
+    if (event.button !== 0 || !(event.target instanceof Element)) return;
+    if (!event.target.closest("[data-pelmor-drag-region]") || event.target.closest(controls)) return;
+    const cmd = event.detail === 2 ? "window:toggle_maximize" : "window:start_dragging";
+    post({ cmd, args: {} }).catch(() => {});
+  });
+})();)JS";
+
+}  // namespace pelmor::shell

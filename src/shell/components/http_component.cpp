@@ -1,0 +1,102 @@
+// http:fetch {rid, url, method, headers:[[name, value]], body: Base64 or null}
+//   → {status, statusText, url, headers} once the response head arrives; the body
+//   then streams as events on "http:body:<rid>": {chunk: Base64}… then {end: true}
+//   or {error: text}.
+// http:cancel {rid} stops the request or its body.
+// Every URL and redirect target is checked against the allow-list first.
+#include <glib.h>
+
+#include <memory>
+
+#include "config/app_config.h"
+#include "shell/app.h"
+#include "shell/bridge.h"
+#include "shell/components/components.h"
+#include "shell/http/http_client.h"
+#include "shell/main_loop.h"
+
+namespace pelmor::shell {
+namespace {
+
+std::string base64(const std::string& bytes) {
+  char* text = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+  std::string out = text;
+  g_free(text);
+  return out;
+}
+
+std::string unbase64(const std::string& text) {
+  gsize size = 0;
+  guchar* bytes = g_base64_decode(text.c_str(), &size);
+  std::string out(reinterpret_cast<char*>(bytes), size);
+  g_free(bytes);
+  return out;
+}
+
+Result<HttpRequest> read_request(const Json& args) {
+  constexpr const char* op = "http:fetch";
+  HttpRequest request;
+  auto url = read_text(args, op, "url");
+  if (!url) return url.error();
+  request.url = *url;
+  if (args.contains("method")) {
+    auto method = read_text(args, op, "method");
+    if (!method) return method.error();
+    request.method = *method;
+  }
+  if (args.contains("headers")) {
+    auto invalid = make_error("invalid args `headers` for command `http:fetch`: expected a list of [name, value]");
+    if (!args["headers"].is_array()) return invalid;
+    for (const auto& pair : args["headers"]) {
+      if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) return invalid;
+      request.headers.emplace_back(pair[0].get<std::string>(), pair[1].get<std::string>());
+    }
+  }
+  if (args.contains("body") && !args["body"].is_null()) {
+    auto body = read_text(args, op, "body");
+    if (!body) return body.error();
+    request.body = unbase64(*body);
+  }
+  return request;
+}
+
+Json head_json(const HttpHead& head) {
+  Json headers = Json::array();
+  for (const auto& [name, value] : head.headers) headers.push_back({name, value});
+  return {{"status", head.status}, {"statusText", head.status_text}, {"url", head.url}, {"headers", headers}};
+}
+
+}  // namespace
+
+void register_http(ComponentTable& table, App& app) {
+  static const HttpScope scope(config::http_allow_list());
+  auto client = std::make_shared<HttpClient>(scope, post_to_main);
+
+  table.add("http:fetch", [&app, client](const Json& args, ComponentReply reply) {
+    auto rid = read_id(args, "http:fetch", "rid");
+    if (!rid) return reply(rid.error());
+    auto request = read_request(args);
+    if (!request) return reply(request.error());
+    std::string channel = "http:body:" + std::to_string(*rid);
+    Bridge* bridge = app.bridge.get();
+    HttpEvents events;
+    events.head = [reply](Result<HttpHead> head) {
+      reply(head ? Result<Json>(head_json(*head)) : Result<Json>(head.error()));
+    };
+    events.chunk = [bridge, channel](std::string chunk) { bridge->emit(channel, {{"chunk", base64(chunk)}}); };
+    events.end = [bridge, channel](Result<void> end) {
+      bridge->emit(channel, end ? Json{{"end", true}} : Json{{"error", end.error().message}});
+    };
+    if (auto started = client->start(*rid, std::move(*request), std::move(events)); !started) {
+      reply(started.error());
+    }
+  });
+  table.add("http:cancel", [client](const Json& args, ComponentReply reply) {
+    auto rid = read_id(args, "http:cancel", "rid");
+    if (!rid) return reply(rid.error());
+    client->cancel(*rid);
+    reply(Json(nullptr));
+  });
+}
+
+}  // namespace pelmor::shell

@@ -1,0 +1,16 @@
+// process:restart: ends the main loop with a code, then the program execs itself
+// again (see run). Ending the process is not offered.
+#include "shell/app.h"
+#include "shell/components/components.h"
+
+namespace pelmor::shell {
+
+void register_process(ComponentTable& table, App& app) {
+  table.add("process:restart", [&app](const Json&, ComponentReply reply) {
+    reply(Json(nullptr));
+    app.restart = true;
+    exit_app(app, 0);
+  });
+}
+
+}  // namespace pelmor::shell

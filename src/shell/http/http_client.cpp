@@ -1,0 +1,261 @@
+#include "shell/http/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace pelmor::shell {
+namespace {
+
+constexpr int kMaxRedirects = 20;
+
+bool valid_header(const Header& h) {
+  auto token_char = [](char c) {
+    auto u = static_cast<unsigned char>(c);
+    return u > 0x20 && u < 0x7f && c != ':';
+  };
+  auto value_char = [](char c) { return c != '\r' && c != '\n' && c != '\0'; };
+  return !h.first.empty() && std::all_of(h.first.begin(), h.first.end(), token_char) &&
+         std::all_of(h.second.begin(), h.second.end(), value_char);
+}
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+std::string trim(std::string_view s) {
+  auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return {};
+  auto e = s.find_last_not_of(" \t\r\n");
+  return std::string(s.substr(b, e - b + 1));
+}
+
+}  // namespace
+
+struct HttpClient::Job {
+  std::uint64_t id;
+  HttpRequest request;
+  HttpEvents events;
+  Url url;
+  std::atomic<bool> cancelled{false};
+  std::atomic<bool> finished{false};
+  std::thread thread;
+};
+
+namespace {
+
+// What one hop (one request/response) has seen so far; lives on the worker.
+struct Hop {
+  HttpClient::Job* job = nullptr;
+  const Post* post = nullptr;
+  HttpHead head;
+  bool redirect = false;
+  bool head_sent = false;
+  bool decoded = false;  // curl removed a content-encoding
+};
+
+}  // namespace
+
+HttpClient::HttpClient(const HttpScope& scope, Post post) : scope_(scope), post_(std::move(post)) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+HttpClient::~HttpClient() {
+  std::map<std::uint64_t, std::shared_ptr<Job>> jobs;
+  {
+    std::lock_guard lock(mutex_);
+    jobs.swap(jobs_);
+  }
+  for (auto& [id, job] : jobs) job->cancelled = true;
+  for (auto& [id, job] : jobs) {
+    if (job->thread.joinable()) job->thread.join();
+  }
+}
+
+void HttpClient::reap_finished() {
+  std::vector<std::shared_ptr<Job>> done;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto it = jobs_.begin(); it != jobs_.end();) {
+      if (it->second->finished) {
+        done.push_back(it->second);
+        it = jobs_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (auto& job : done) job->thread.join();
+}
+
+Result<void> HttpClient::start(std::uint64_t id, HttpRequest request, HttpEvents events) {
+  auto url = scope_.check(request.url);
+  if (!url) return url.error();
+  if (!std::all_of(request.headers.begin(), request.headers.end(), valid_header)) {
+    return make_error("invalid request header");
+  }
+  reap_finished();
+  auto job = std::make_shared<Job>();
+  job->id = id;
+  job->request = std::move(request);
+  job->events = std::move(events);
+  job->url = std::move(*url);
+  std::lock_guard lock(mutex_);
+  if (jobs_.contains(id)) return make_error("request id in use");
+  jobs_[id] = job;
+  job->thread = std::thread([this, job] { run(job); });
+  return {};
+}
+
+void HttpClient::cancel(std::uint64_t id) {
+  std::lock_guard lock(mutex_);
+  if (auto it = jobs_.find(id); it != jobs_.end()) it->second->cancelled = true;
+}
+
+namespace {
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto& hop = *static_cast<Hop*>(user);
+  std::string_view line(data, size * count);
+  if (hop.job->cancelled) return 0;
+  if (line.starts_with("HTTP/")) {
+    // A new response (after 1xx or on a new hop): start over.
+    hop.head.headers.clear();
+    hop.redirect = false;
+    auto sp = line.find(' ');
+    auto rest = sp == std::string_view::npos ? std::string_view{} : line.substr(sp + 1);
+    hop.head.status = std::atoi(std::string(rest.substr(0, 3)).c_str());
+    hop.head.status_text = rest.size() > 4 ? trim(rest.substr(4)) : std::string();
+    return line.size();
+  }
+  if (trim(line).empty()) {
+    if (hop.head.status >= 100 && hop.head.status < 200) return line.size();
+    bool has_location = std::any_of(hop.head.headers.begin(), hop.head.headers.end(),
+                                    [](const Header& h) { return h.first == "location"; });
+    hop.redirect = hop.head.status >= 300 && hop.head.status < 400 && hop.head.status != 304 && has_location;
+    if (!hop.redirect && !hop.head_sent) {
+      hop.head_sent = true;
+      auto head = hop.head;
+      if (hop.decoded) {
+        std::erase_if(head.headers, [](const Header& h) {
+          return h.first == "content-encoding" || h.first == "content-length";
+        });
+      }
+      auto events = hop.job->events;
+      (*hop.post)([events, head = std::move(head)]() mutable { events.head(std::move(head)); });
+    }
+    return line.size();
+  }
+  auto colon = line.find(':');
+  if (colon != std::string_view::npos) {
+    auto name = lower(trim(line.substr(0, colon)));
+    if (name == "content-encoding") hop.decoded = true;
+    hop.head.headers.emplace_back(std::move(name), trim(line.substr(colon + 1)));
+  }
+  return line.size();
+}
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto& hop = *static_cast<Hop*>(user);
+  if (hop.job->cancelled) return 0;
+  if (hop.redirect || !hop.head_sent) return size * count;
+  auto events = hop.job->events;
+  (*hop.post)([events, chunk = std::string(data, size * count)]() mutable { events.chunk(std::move(chunk)); });
+  return size * count;
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Hop*>(user)->job->cancelled ? 1 : 0;
+}
+
+// Method and body for one hop; 301/302 turn POST into GET, 303 turns anything
+// but HEAD into GET, as browsers do.
+void follow_method(HttpRequest& request, int status) {
+  bool to_get = (status == 303 && request.method != "HEAD") || ((status == 301 || status == 302) && request.method == "POST");
+  if (to_get) {
+    request.method = "GET";
+    request.body.clear();
+  }
+}
+
+}  // namespace
+
+void HttpClient::run(std::shared_ptr<Job> job) {
+  auto finish = [&](Result<void> outcome, bool head_sent) {
+    auto events = job->events;
+    if (!head_sent) {
+      auto error = outcome ? make_error("request failed: no response") : outcome.error();
+      post_([events, error] { events.head(error); });
+    } else {
+      post_([events, outcome] { events.end(outcome); });
+    }
+    job->finished = true;
+  };
+
+  HttpRequest request = job->request;
+  for (int hop_number = 0;; ++hop_number) {
+    CURL* curl = curl_easy_init();
+    if (!curl) return finish(make_error("request failed: cannot start a transfer"), false);
+    Hop hop;
+    hop.job = job.get();
+    hop.post = &post_;
+    char errors[CURL_ERROR_SIZE] = {0};
+    std::string target = job->url.serialize();
+    hop.head.url = target;
+    curl_slist* headers = curl_slist_append(nullptr, "Expect:");
+    for (const auto& [name, value] : request.headers) {
+      std::string line = value.empty() ? name + ";" : name + ": " + value;
+      headers = curl_slist_append(headers, line.c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errors);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &hop);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &hop);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &hop);
+    if (request.method == "HEAD") {
+      curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    } else if (request.method != "GET" || !request.body.empty()) {
+      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+      if (!request.body.empty() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH") {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+      }
+    }
+
+    CURLcode code = curl_easy_perform(curl);
+    char* location = nullptr;
+    std::string next;
+    if (code == CURLE_OK && hop.redirect && curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+        location) {
+      next = location;
+    }
+    curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
+
+    if (job->cancelled) return finish(make_error(kCancelledText), hop.head_sent);
+    if (code != CURLE_OK) {
+      std::string detail = errors[0] ? errors : curl_easy_strerror(code);
+      return finish(make_error("request failed: " + detail), hop.head_sent);
+    }
+    if (!hop.redirect) return finish(Result<void>{}, hop.head_sent);
+    if (hop_number >= kMaxRedirects) return finish(make_error("request failed: too many redirects"), false);
+    auto checked = scope_.check(next);
+    if (!checked) return finish(checked.error(), false);
+    job->url = std::move(*checked);
+    follow_method(request, hop.head.status);
+  }
+}
+
+}  // namespace pelmor::shell

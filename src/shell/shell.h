@@ -1,0 +1,38 @@
+#pragma once
+// The desktop shell's entry: assembles the GTK application, its window, tray
+// icon and bridge, and runs the main loop. main.cpp supplies what the shell does
+// not own (the commands, the sampler, the save-path registry) through Hooks.
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "util/result.h"
+
+namespace pelmor {
+struct AppState;
+}
+
+namespace pelmor::shell {
+
+// Runs one application command; done gets the reply envelope text
+// ({"ok":…} / {"err":"…"}) exactly once, on any thread.
+using CommandRunner =
+    std::function<void(std::string_view name, const nlohmann::json& args, std::function<void(std::string)> done)>;
+
+struct Hooks {
+  // Setup step 4 follow-up: the command runner over the one AppState.
+  std::function<Result<CommandRunner>(AppState& state)> make_commands;
+  // Setup step 5: start the sampler. May be empty until the sampler exists.
+  std::function<void(AppState& state)> start_sampler;
+  // The save dialog's answers, for save_pdf and the opener.
+  std::function<void(std::string path)> add_saved_path;
+  std::function<bool(std::string_view path)> is_saved_path;
+};
+
+// Runs the application; returns the process exit code. A restart request execs
+// the program again instead of returning.
+int run(int argc, char** argv, Hooks hooks);
+
+}  // namespace pelmor::shell

@@ -1,0 +1,79 @@
+#include "shell/smoke_hook.h"
+
+#include <string_view>
+
+#ifdef PELMOR_SMOKE_HOOKS
+#include <glib-unix.h>
+#include <webkit2/webkit2.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "shell/app.h"
+#include "shell/bridge.h"
+#endif
+
+namespace pelmor::shell {
+
+#ifdef PELMOR_SMOKE_HOOKS
+namespace {
+
+constexpr const char* kProbe = R"JS(
+  const bridge = window.__PELMOR__;
+  const status = await bridge.post({ cmd: "tracking_status", args: {} });
+  const refused = await bridge.post({
+    cmd: "http:fetch",
+    args: { rid: 1, url: "https://example.com/", method: "GET", headers: [] },
+  });
+  return JSON.stringify({ page: location.href, status, refused });
+)JS";
+
+void on_probe_done(GObject* view, GAsyncResult* result, gpointer) {
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (!value) {
+    std::printf("smoke-probe {\"failed\":true}\n");
+    g_clear_error(&error);
+  } else {
+    char* text = jsc_value_to_string(value);
+    std::printf("smoke-probe %s\n", text);
+    g_free(text);
+    g_object_unref(value);
+  }
+  std::fflush(stdout);
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED || !is_own_page(webkit_web_view_get_uri(view))) return;
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_load_changed), nullptr);
+  webkit_web_view_call_async_javascript_function(view, kProbe, -1, nullptr, nullptr, nullptr, nullptr, on_probe_done,
+                                                 nullptr);
+}
+
+gboolean on_quit_signal(gpointer data) {
+  handle_tray_menu_event(*static_cast<App*>(data), "quit");
+  return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+bool smoke_hook_requested(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--smoke-test") return true;
+  }
+  return false;
+}
+
+void install_smoke_hook(App& app) {
+  g_signal_connect(app.view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  g_unix_signal_add(SIGUSR1, on_quit_signal, &app);
+}
+
+#else
+
+bool smoke_hook_requested(int, char**) { return false; }
+void install_smoke_hook(App&) {}
+
+#endif
+
+}  // namespace pelmor::shell

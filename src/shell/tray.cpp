@@ -1,0 +1,89 @@
+#include "shell/tray.h"
+
+#include <libayatana-appindicator/app-indicator.h>
+
+#include <fstream>
+#include <memory>
+
+#include "shell/app.h"
+#include "shell/assets/embedded.h"
+#include "platform/paths.h"
+
+namespace pelmor::shell {
+namespace {
+
+struct MenuClick {
+  App* app;
+  const char* id;
+};
+
+void on_activate(GtkMenuItem*, gpointer data) {
+  auto* click = static_cast<MenuClick*>(data);
+  handle_tray_menu_event(*click->app, click->id);
+}
+
+GtkWidget* item(App& app, GtkWidget* widget, const char* id) {
+  auto* click = new MenuClick{&app, id};
+  g_signal_connect_data(widget, "activate", G_CALLBACK(on_activate), click,
+                        [](gpointer data, GClosure*) { delete static_cast<MenuClick*>(data); }, GConnectFlags(0));
+  return widget;
+}
+
+// Writes the embedded glyphs as "<dir>/pelmor-tray.png" and "pelmor-tray-light.png".
+Result<void> write_glyphs(const std::string& dir) {
+  if (auto made = platform::create_dir_all(dir); !made) return made;
+  for (auto [key, name] : {std::pair{"/tray.png", "pelmor-tray.png"}, std::pair{"/tray-light.png", "pelmor-tray-light.png"}}) {
+    std::optional<std::string> png;
+    for (const auto& entry : icon_assets()) {
+      if (entry.path == key) png = decompress(entry);
+    }
+    if (!png) return make_error(std::string("tray icon missing: ") + key);
+    std::ofstream out(dir + "/" + name, std::ios::binary | std::ios::trunc);
+    out << *png;
+    if (!out) return make_error("cannot write the tray icon in " + dir);
+  }
+  return {};
+}
+
+// A dark panel wants the light glyph; GTK's theme preference is the best hint.
+bool prefers_dark() {
+  gboolean dark = FALSE;
+  gchar* theme = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, "gtk-theme-name", &theme,
+               nullptr);
+  bool named_dark = theme && g_str_has_suffix(theme, "-dark");
+  g_free(theme);
+  return dark || named_dark;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Tray>> Tray::create(App& app, const std::string& icon_dir) {
+  std::unique_ptr<Tray> tray(new Tray);
+  GtkWidget* menu = gtk_menu_new();
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu), item(app, gtk_menu_item_new_with_label("Open Pelmor"), "open"));
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu), item(app, gtk_check_menu_item_new_with_label("Pause tracking"), "pause"));
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu), item(app, gtk_menu_item_new_with_label("Quit Pelmor"), "quit"));
+  gtk_widget_show_all(menu);
+  tray->menu_ = GTK_MENU(g_object_ref_sink(menu));
+
+  if (auto written = write_glyphs(icon_dir); !written) return written.error();
+  const char* glyph = prefers_dark() ? "pelmor-tray-light" : "pelmor-tray";
+  AppIndicator* indicator = app_indicator_new_with_path("main", glyph, APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
+                                                        icon_dir.c_str());
+  if (!indicator) return make_error("cannot create the tray icon");
+  app_indicator_set_title(indicator, "Pelmor");
+  app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
+  app_indicator_set_menu(indicator, tray->menu_);
+  tray->indicator_ = indicator;
+  return tray;
+}
+
+Tray::~Tray() {
+  if (indicator_) g_object_unref(indicator_);
+  if (menu_) g_object_unref(menu_);
+}
+
+}  // namespace pelmor::shell
