@@ -37,6 +37,8 @@ export default defineConfig({
     emptyOutDir: true,
     target: "es2022",
     reportCompressedSize: false,
+    // Heavy libraries sit in chunks loaded on first use; the budget that matters is the main script.
+    chunkSizeWarningLimit: 1024,
   },
   test: {
     root: ".",

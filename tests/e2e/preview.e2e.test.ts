@@ -1,0 +1,64 @@
+// The built interface in a plain browser: browser storage, the one-time sample-day
+// seed, and the navigation rail.
+import type { Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { join } from "node:path";
+import { launchChromium, type Browser } from "./support/browser";
+import { DIST_DIR, requireBuilt } from "./support/paths";
+import { serveStatic, type StaticServer } from "./support/staticServer";
+
+let server: StaticServer;
+let browser: Browser;
+let page: Page;
+
+const stored = (name: string) =>
+  page.evaluate((key) => JSON.parse(localStorage.getItem(key) ?? "null") as unknown, `pelmor.${name}`);
+
+beforeAll(async () => {
+  requireBuilt(join(DIST_DIR, "index.html"), "build the interface (npm run build)");
+  server = await serveStatic(DIST_DIR);
+  browser = await launchChromium();
+  page = await browser.newPage();
+  await page.goto(server.url);
+  await page.getByRole("navigation", { name: "Main" }).waitFor();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+describe("the browser preview", () => {
+  it("seeds today with the sample day and its projects once, not again on reload", async () => {
+    await expect.poll(() => stored("spans.seq")).toBe(86);
+    expect((await stored("settings")) as Record<string, string>).toMatchObject({ demo_seeded: "1" });
+    expect(((await stored("projects")) as { name: string }[]).map((p) => p.name)).toEqual([
+      "ACME Portal",
+      "Nordlys Brand Site",
+      "Internal Admin",
+    ]);
+    await page.reload();
+    await page.getByRole("navigation", { name: "Main" }).waitFor();
+    await page.waitForTimeout(300);
+    expect(await stored("spans.seq")).toBe(86);
+    expect(await stored("projects.seq")).toBe(3);
+  });
+
+  it("shows the demo status, navigates with the rail and never scrolls the page", async () => {
+    const status = page.getByRole("button", { name: "Demo mode — run the desktop app to capture your real day" });
+    await expect.poll(() => status.isDisabled()).toBe(true);
+    for (const label of ["Projects", "Invoices", "Settings", "Today"]) {
+      await page.getByRole("button", { name: label, exact: true }).click();
+      await expect
+        .poll(() => page.getByRole("button", { name: label, exact: true }).getAttribute("aria-current"))
+        .toBe("page");
+    }
+    const overflow = await page.evaluate(() => ({
+      body: getComputedStyle(document.body).overflow,
+      scrolls: document.documentElement.scrollHeight > window.innerHeight,
+      shell: document.body.dataset.shell ?? null,
+    }));
+    expect(overflow).toEqual({ body: "hidden", scrolls: false, shell: null });
+    expect(browser.pageErrors).toEqual([]);
+  });
+});
