@@ -1,0 +1,65 @@
+import { DRAG_REGION } from "../shell/Sidebar";
+import { dayLabel, formatDuration, formatHours, shiftDateKey, todayKey } from "../shell/format";
+import { ChevronLeftIcon, ChevronRightIcon, SparkleIcon, SpinnerIcon } from "../shell/icons";
+
+export interface DayHeaderProps {
+  date: string;
+  onDateChange: (date: string) => void;
+  trackedSeconds: number;
+  billableMinutes: number;
+  analyzing: boolean;
+  hasSuggestions: boolean;
+  onAnalyze: () => void;
+}
+
+const navButton = "btn-pop flex h-7 w-7 items-center justify-center rounded-full text-ink-2 hover:bg-white/[0.06] hover:text-ink disabled:opacity-30";
+
+/** Day navigation, the day's two figures and the Analyze button; the header drags the window. */
+export function DayHeader({ date, onDateChange, trackedSeconds, billableMinutes, analyzing, hasSuggestions, onAnalyze }: DayHeaderProps) {
+  const today = todayKey();
+  const isToday = date === today;
+  return (
+    <header {...DRAG_REGION} className="app-header relative flex h-[54px] shrink-0 items-center border-b border-line px-4">
+      {!isToday && (
+        <button
+          type="button"
+          className="btn-pop rounded-full border border-line-strong bg-card-2 px-3 py-1 text-[12px] font-medium text-ink"
+          onClick={() => onDateChange(todayKey())}
+        >
+          Back to today
+        </button>
+      )}
+      <div className="absolute left-1/2 flex -translate-x-1/2 items-center gap-2">
+        <button type="button" aria-label="Previous day" className={navButton} onClick={() => onDateChange(shiftDateKey(date, -1))}>
+          <ChevronLeftIcon />
+        </button>
+        <h1 className="max-w-[280px] truncate text-[14px] font-semibold text-ink">{dayLabel(date)}</h1>
+        <button type="button" aria-label="Next day" className={navButton} disabled={isToday} onClick={() => onDateChange(shiftDateKey(date, 1))}>
+          <ChevronRightIcon />
+        </button>
+      </div>
+      <div className="ml-auto flex items-center gap-5">
+        <Figure caption="Tracked" value={formatDuration(trackedSeconds)} />
+        <Figure caption="Billable" value={`${formatHours(billableMinutes)}h`} className="text-billable" />
+        <button
+          type="button"
+          disabled={analyzing || trackedSeconds === 0}
+          className="btn-pop btn-glow flex items-center gap-1.5 rounded-full bg-accent px-3.5 py-1.5 text-[12.5px] font-medium text-white disabled:opacity-40"
+          onClick={onAnalyze}
+        >
+          {analyzing ? <SpinnerIcon size={13} /> : <SparkleIcon size={13} />}
+          {analyzing ? "Reading your day…" : hasSuggestions ? "Re-analyze day" : "Analyze day"}
+        </button>
+      </div>
+    </header>
+  );
+}
+
+function Figure({ caption, value, className = "text-ink" }: { caption: string; value: string; className?: string }) {
+  return (
+    <div className="text-right leading-tight">
+      <div className="ledger-label">{caption}</div>
+      <div className={`figure text-[14px] font-semibold ${className}`}>{value}</div>
+    </div>
+  );
+}
