@@ -4,9 +4,11 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "commands/command_list.h"
 #include "commands/command_table.h"
 #include "commands/dispatcher.h"
 #include "support/test_core.h"
@@ -25,6 +27,24 @@ TEST(dispatcher, a_name_outside_the_table_is_not_handled) {
     EXPECT_FALSE(core.dispatcher->invoke(name, Json::object(), [&](Result<Value>) { replied = true; })) << name;
     EXPECT_FALSE(replied) << name;
     EXPECT_EQ(outcome(core.call(name)), "Command " + std::string(name) + " not found");
+  }
+}
+
+// The bridge's whole vocabulary; registering any other name is a mistake.
+TEST(dispatcher, registers_only_names_of_the_bridge) {
+  const std::set<std::string> bridge = {
+      "get_spans", "insert_spans", "clear_spans", "tracking_status", "set_paused", "screen_permission",
+      "request_screen_permission", "app_icon", "get_settings", "set_setting", "list_projects",
+      "upsert_project", "delete_project", "replace_suggestions", "entries_for_date", "upsert_entry",
+      "delete_entry", "set_entry_status", "list_invoices", "insert_invoice", "update_invoice",
+      "set_invoice_status", "delete_invoice", "save_pdf", "oauth_begin", "oauth_wait", "oauth_cancel",
+      "autostart_enabled", "set_autostart"};
+  CommandTable table;
+  register_all_commands(table);
+  for (const std::string& name : table.names()) EXPECT_TRUE(bridge.count(name)) << name;
+  for (const char* mine : {"tracking_status", "set_paused", "screen_permission", "request_screen_permission",
+                           "get_settings", "set_setting"}) {
+    EXPECT_NE(table.find(mine), nullptr) << mine;
   }
 }
 
