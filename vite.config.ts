@@ -1,4 +1,5 @@
 /// <reference types="vitest/config" />
+import "./vitest.compat";
 import { brotliCompressSync } from "node:zlib";
 import { defineConfig, type Plugin } from "vite";
 import react from "@vitejs/plugin-react";

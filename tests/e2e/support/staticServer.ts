@@ -20,10 +20,19 @@ export interface StaticServer {
   close(): Promise<void>;
 }
 
-export async function serveStatic(root: string): Promise<StaticServer> {
+/**
+ * extra: pages served from memory by path (e.g. "/harness.html"), for test pages that
+ * must come from the same loopback origin as the interface.
+ */
+export async function serveStatic(root: string, extra: Record<string, string> = {}): Promise<StaticServer> {
   const base = normalize(root + sep);
   const server: Server = createServer(async (req, res) => {
     const path = decodeURIComponent(new URL(req.url ?? "/", "http://x").pathname);
+    const page = extra[path];
+    if (page !== undefined) {
+      res.writeHead(200, { "Content-Type": TYPES[extname(path)] ?? "text/html; charset=utf-8" }).end(page);
+      return;
+    }
     const file = normalize(join(base, path === "/" ? "index.html" : path));
     if (!file.startsWith(base)) {
       res.writeHead(404).end();
