@@ -165,6 +165,7 @@ void DesktopEntries::refresh_if_changed() {
 
 std::optional<std::string> DesktopEntries::app_name_for(std::string_view instance,
                                                         std::string_view wm_class) {
+  std::lock_guard lock(mutex_);
   refresh_if_changed();
   const auto names_it = [&](std::string_view candidate) {
     return !candidate.empty() &&
@@ -180,6 +181,7 @@ std::optional<std::string> DesktopEntries::app_name_for(std::string_view instanc
 }
 
 std::optional<DesktopEntry> DesktopEntries::find_by_app_name(std::string_view name) {
+  std::lock_guard lock(mutex_);
   refresh_if_changed();
   for (const DesktopEntry& e : entries_) {
     if (equal_ignoring_case(e.id, name) || equal_ignoring_case(e.name, name) ||

@@ -4,6 +4,7 @@
 // probe and the icon source.
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ std::optional<DesktopEntry> parse_desktop_entry(std::string_view text, std::stri
 // ~/.local/share) then each of $XDG_DATA_DIRS (default /usr/local/share:/usr/share).
 std::vector<std::filesystem::path> xdg_data_dirs();
 
+// Safe to share between threads (the sampler's probe and the main thread's
+// icon look-up).
 class DesktopEntries {
  public:
   // data_dirs in priority order; their applications/ folders are read (an id
@@ -44,6 +47,7 @@ class DesktopEntries {
   void refresh_if_changed();
   void load();
 
+  std::mutex mutex_;
   std::vector<std::filesystem::path> dirs_;
   std::vector<DesktopEntry> entries_;
   std::vector<std::filesystem::file_time_type> stamps_;
