@@ -1,19 +1,21 @@
 // The language-model drafter built for the browser, run in headless Chromium against
 // the fake services on 127.0.0.1: the bundle loads, the cross-origin calls pass, and
 // partial drafts reach the page while the answer is still streaming.
-import { createServer, type Server } from "node:http";
-import { mkdtemp, readFile, rm } from "node:fs/promises";
-import type { AddressInfo } from "node:net";
+import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
-import { extname, join, resolve } from "node:path";
-import { chromium, type BrowserContext, type Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { join } from "node:path";
+import type { Page } from "playwright-core";
 import { build } from "vite";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { startScriptedServer, type ScriptedServer } from "../fakes/scriptedServer";
 import { anthropicStream } from "../fakes/anthropicWire";
 import { gatewayStream } from "../fakes/gatewayWire";
+import { launchChromium, type Browser } from "./support/browser";
+import { REPO_ROOT } from "./support/paths";
+import { serveStatic, type StaticServer } from "./support/staticServer";
 
-const ROOT = resolve(__dirname, "../..");
+// The drafter as an ES module with its lazily loaded client in a chunk of its own,
+// as the page gets it.
 const PAGE = `<!doctype html><meta charset="utf-8"><script type="module">
   import { draftWithAi } from "./drafter.js";
   window.draftWithAi = draftWithAi;
@@ -21,65 +23,30 @@ const PAGE = `<!doctype html><meta charset="utf-8"><script type="module">
 </script>`;
 
 let outDir: string;
-let pages: Server;
-let pagesOrigin: string;
-let browser: BrowserContext;
-let userDir: string;
-
-async function serveStatic(dir: string): Promise<Server> {
-  const types: Record<string, string> = { ".js": "text/javascript", ".html": "text/html" };
-  const server = createServer((req, res) => {
-    const path = req.url === "/" ? "/index.html" : (req.url ?? "/");
-    if (path === "/index.html") {
-      res.writeHead(200, { "content-type": "text/html" });
-      res.end(PAGE);
-      return;
-    }
-    readFile(join(dir, path.replace(/\.\.+/g, "")))
-      .then((data) => {
-        res.writeHead(200, { "content-type": types[extname(path)] ?? "application/octet-stream" });
-        res.end(data);
-      })
-      .catch(() => {
-        res.writeHead(404);
-        res.end();
-      });
-  });
-  await new Promise<void>((done) => server.listen(0, "127.0.0.1", done));
-  return server;
-}
+let pages: StaticServer;
+let browser: Browser;
 
 beforeAll(async () => {
   outDir = await mkdtemp(join(tmpdir(), "pelmor-drafter-"));
   await build({
     configFile: false,
-    root: ROOT,
+    root: REPO_ROOT,
     logLevel: "error",
     build: {
       outDir,
       emptyOutDir: true,
       target: "es2022",
-      lib: { entry: join(ROOT, "ui/drafts/aiDrafts.ts"), formats: ["es"], fileName: () => "drafter.js" },
+      lib: { entry: join(REPO_ROOT, "ui/drafts/aiDrafts.ts"), formats: ["es"], fileName: () => "drafter.js" },
     },
   });
-  pages = await serveStatic(outDir);
-  pagesOrigin = `http://127.0.0.1:${(pages.address() as AddressInfo).port}`;
-  userDir = await mkdtemp(join(tmpdir(), "pelmor-chromium-"));
-  browser = await chromium.launchPersistentContext(userDir, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: [
-      "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-      "--disable-background-networking", "--disable-component-update", "--disable-sync",
-    ],
-  });
+  pages = await serveStatic(outDir, { "/drafter.html": PAGE });
+  browser = await launchChromium();
 });
 
 afterAll(async () => {
   await browser?.close();
-  await new Promise((done) => pages?.close(done));
+  await pages?.close();
   await rm(outDir, { recursive: true, force: true });
-  await rm(userDir, { recursive: true, force: true });
 });
 
 let fake: ScriptedServer;
@@ -87,7 +54,7 @@ let page: Page;
 beforeEach(async () => {
   fake = await startScriptedServer();
   page = await browser.newPage();
-  await page.goto(`${pagesOrigin}/`);
+  await page.goto(`${pages.url}drafter.html`);
   await page.waitForFunction(() => document.title === "ready");
 });
 afterEach(async () => {
@@ -154,5 +121,6 @@ describe("the drafter in a browser", () => {
     const [call] = fake.requests;
     if (keys.gatewayKey) expect(call.headers.authorization).toBe("Bearer gw-e2e");
     else expect(call.headers["x-api-key"]).toBe("sk-ant-e2e");
+    expect(browser.pageErrors).toEqual([]);
   });
 });
