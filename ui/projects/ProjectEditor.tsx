@@ -1,0 +1,234 @@
+import { useEffect, useState, type ReactNode } from "react";
+import type { Project } from "../store/types";
+import { CheckIcon, TrashIcon } from "../shell/icons";
+import { DRAG_REGION } from "../shell/Sidebar";
+import { PROJECT_COLORS } from "./colors";
+import { canSave, forSave, isStored, newProject, parseMinimum, parseRate } from "./projectDraft";
+
+export interface ProjectEditorProps {
+  /** The project to edit; a prefilled or absent one creates a new project. */
+  project?: Project | null;
+  onSave: (project: Project) => void | Promise<void>;
+  onDelete: (id: number) => void | Promise<void>;
+  onClose: () => void;
+}
+
+/** Runs a handler whose failure the editor does not show (the list simply stays as it was). */
+function quietly(result: void | Promise<void>): void {
+  if (result instanceof Promise) result.catch(() => {});
+}
+
+const input =
+  "w-full rounded-lg border border-line bg-card-2 px-3 py-2 text-[13.5px] text-ink placeholder:text-ink-3";
+
+/** The full-window form that creates, edits and deletes one project. */
+export function ProjectEditor({ project, onSave, onDelete, onClose }: ProjectEditorProps) {
+  const editing = isStored(project);
+  const [draft, setDraft] = useState<Project>(() => ({ ...newProject(), ...project }));
+  const [armed, setArmed] = useState(false);
+  const set = <K extends keyof Project>(field: K, value: Project[K]) => setDraft((d) => ({ ...d, [field]: value }));
+
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key !== "Escape" || e.defaultPrevented) return;
+      e.preventDefault();
+      onClose();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [onClose]);
+
+  const deleteProject = () => {
+    if (!isStored(project)) return;
+    if (!armed) setArmed(true);
+    else quietly(onDelete(project.id));
+  };
+
+  return (
+    <div className="fade-up fixed inset-0 z-50 flex flex-col bg-paper" role="dialog" aria-label={editing ? "Edit project" : "New project"}>
+      <header {...DRAG_REGION} className="app-header relative flex h-[54px] shrink-0 items-center border-b border-line px-4">
+        <button type="button" className="btn-pop rounded-md px-2 py-1 text-ink-2 hover:text-ink" onClick={onClose}>
+          Cancel
+        </button>
+        <h1 className="pointer-events-none absolute inset-x-0 text-center text-[14px] font-semibold">
+          {editing ? "Edit project" : "New project"}
+        </h1>
+        <button
+          type="button"
+          disabled={!canSave(draft, project)}
+          onClick={() => quietly(onSave(forSave(draft)))}
+          className="btn-pop btn-glow relative ml-auto flex items-center gap-1.5 rounded-full bg-accent px-3.5 py-1.5 text-[13px] font-medium text-white disabled:pointer-events-none disabled:opacity-40"
+        >
+          <CheckIcon size={13} />
+          {editing ? "Save changes" : "Create project"}
+        </button>
+      </header>
+
+      <div className="min-h-0 flex-1 overflow-y-auto">
+        <div className="mx-auto flex max-w-lg flex-col gap-5 px-6 py-8">
+          <Field label="Project name" htmlFor="project-name">
+            <input
+              id="project-name"
+              className={input}
+              placeholder="ACME Portal"
+              value={draft.name}
+              autoFocus={!editing}
+              onChange={(e) => set("name", e.target.value)}
+            />
+          </Field>
+          <Field label="Client" note="(groups invoicing)" htmlFor="project-client">
+            <input
+              id="project-client"
+              className={input}
+              placeholder="ACME AS"
+              value={draft.client}
+              onChange={(e) => set("client", e.target.value)}
+            />
+          </Field>
+          <Field label="Color">
+            <ColorPicker value={draft.color} onChange={(c) => set("color", c)} />
+          </Field>
+          <Field label="Billing">
+            <BillingSwitch billable={draft.billable} onChange={(b) => set("billable", b)} />
+          </Field>
+          {draft.billable && (
+            <>
+              <Field label="Hourly rate" htmlFor="project-rate" help="0 uses the default rate from Settings → Invoicing.">
+                <input
+                  id="project-rate"
+                  type="number"
+                  min={0}
+                  step={50}
+                  className={`${input} figure`}
+                  value={draft.rate}
+                  onChange={(e) => set("rate", parseRate(e.target.value))}
+                />
+              </Field>
+              <Field
+                label="Minimum billing"
+                note="(minutes)"
+                htmlFor="project-minimum"
+                help="Every entry is billed at least this — quick calls and emails included."
+              >
+                <input
+                  id="project-minimum"
+                  type="number"
+                  min={0}
+                  step={5}
+                  className={`${input} figure`}
+                  value={draft.min_minutes}
+                  onChange={(e) => set("min_minutes", parseMinimum(e.target.value))}
+                />
+              </Field>
+            </>
+          )}
+          <Field
+            label="Keywords"
+            htmlFor="project-keywords"
+            help="Comma-separated. Keywords teach Pelmor which windows belong to this project — repo names, domains, tool names, people. The AI and the rules fallback both match on them."
+          >
+            <textarea
+              id="project-keywords"
+              rows={2}
+              className={`${input} resize-y font-mono text-[12.5px]`}
+              placeholder="acme-portal, jira, figma, acme.no"
+              value={draft.keywords}
+              onChange={(e) => set("keywords", e.target.value)}
+            />
+          </Field>
+          {editing && (
+            <button
+              type="button"
+              onClick={deleteProject}
+              onBlur={() => setArmed(false)}
+              className={`btn-pop mt-3 flex w-full items-center justify-center gap-2 rounded-lg border border-line py-2.5 text-[13px] font-medium ${
+                armed ? "border-vermilion/40 text-vermilion" : "text-ink-2 hover:text-ink"
+              }`}
+            >
+              <TrashIcon size={14} />
+              {armed ? "Delete project? Entries keep their history." : "Delete project"}
+            </button>
+          )}
+        </div>
+      </div>
+    </div>
+  );
+}
+
+interface FieldProps {
+  label: string;
+  note?: string;
+  help?: string;
+  htmlFor?: string;
+  children: ReactNode;
+}
+
+function Field({ label, note, help, htmlFor, children }: FieldProps) {
+  const caption = (
+    <>
+      {label}
+      {note && <span className="font-normal text-ink-3"> {note}</span>}
+    </>
+  );
+  return (
+    <div className="flex flex-col gap-1.5">
+      {htmlFor ? (
+        <label htmlFor={htmlFor} className="text-[12.5px] font-semibold text-ink-2">
+          {caption}
+        </label>
+      ) : (
+        <span className="text-[12.5px] font-semibold text-ink-2">{caption}</span>
+      )}
+      {children}
+      {help && <p className="text-[11.5px] leading-snug text-ink-3">{help}</p>}
+    </div>
+  );
+}
+
+function ColorPicker({ value, onChange }: { value: string; onChange: (color: string) => void }) {
+  return (
+    <div role="radiogroup" aria-label="Project color" className="flex gap-2.5">
+      {PROJECT_COLORS.map((color) => {
+        const chosen = color === value;
+        return (
+          <button
+            key={color}
+            type="button"
+            role="radio"
+            aria-checked={chosen}
+            aria-label={`Color ${color}`}
+            onClick={() => onChange(color)}
+            className={`btn-pop size-6 rounded-full ${chosen ? "ring-2 ring-ink ring-offset-2 ring-offset-paper" : ""}`}
+            style={{ background: color }}
+          />
+        );
+      })}
+    </div>
+  );
+}
+
+const BILLING_CHOICES = [
+  { billable: true, label: "Billable", dot: "#30d158" },
+  { billable: false, label: "Internal", dot: "#8f939b" },
+] as const;
+
+function BillingSwitch({ billable, onChange }: { billable: boolean; onChange: (billable: boolean) => void }) {
+  return (
+    <div className="inline-flex w-fit rounded-lg bg-card-2 p-0.5">
+      {BILLING_CHOICES.map((choice) => (
+        <button
+          key={choice.label}
+          type="button"
+          aria-pressed={billable === choice.billable}
+          onClick={() => onChange(choice.billable)}
+          className={`flex items-center gap-1.5 rounded-md px-3 py-1 text-[12.5px] ${
+            billable === choice.billable ? "bg-card text-ink" : "text-ink-3 hover:text-ink-2"
+          }`}
+        >
+          <span className="size-1.5 rounded-full" style={{ background: choice.dot }} />
+          {choice.label}
+        </button>
+      ))}
+    </div>
+  );
+}
