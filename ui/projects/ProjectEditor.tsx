@@ -1,8 +1,8 @@
-import { useEffect, useState, type ReactNode } from "react";
+import { useEffect, useState } from "react";
 import type { Project } from "../store/types";
 import { CheckIcon, TrashIcon } from "../shell/icons";
 import { DRAG_REGION } from "../shell/Sidebar";
-import { PROJECT_COLORS } from "./colors";
+import { BillingSwitch, ColorPicker, Field, INPUT_CLASS, NumberInput } from "./ProjectFields";
 import { canSave, forSave, isStored, newProject, parseMinimum, parseRate } from "./projectDraft";
 
 export interface ProjectEditorProps {
@@ -17,9 +17,6 @@ export interface ProjectEditorProps {
 function quietly(result: void | Promise<void>): void {
   if (result instanceof Promise) result.catch(() => {});
 }
-
-const input =
-  "w-full rounded-lg border border-line bg-card-2 px-3 py-2 text-[13.5px] text-ink placeholder:text-ink-3";
 
 /** The full-window form that creates, edits and deletes one project. */
 export function ProjectEditor({ project, onSave, onDelete, onClose }: ProjectEditorProps) {
@@ -69,7 +66,7 @@ export function ProjectEditor({ project, onSave, onDelete, onClose }: ProjectEdi
           <Field label="Project name" htmlFor="project-name">
             <input
               id="project-name"
-              className={input}
+              className={INPUT_CLASS}
               placeholder="ACME Portal"
               value={draft.name}
               autoFocus={!editing}
@@ -79,7 +76,7 @@ export function ProjectEditor({ project, onSave, onDelete, onClose }: ProjectEdi
           <Field label="Client" note="(groups invoicing)" htmlFor="project-client">
             <input
               id="project-client"
-              className={input}
+              className={INPUT_CLASS}
               placeholder="ACME AS"
               value={draft.client}
               onChange={(e) => set("client", e.target.value)}
@@ -94,15 +91,7 @@ export function ProjectEditor({ project, onSave, onDelete, onClose }: ProjectEdi
           {draft.billable && (
             <>
               <Field label="Hourly rate" htmlFor="project-rate" help="0 uses the default rate from Settings → Invoicing.">
-                <input
-                  id="project-rate"
-                  type="number"
-                  min={0}
-                  step={50}
-                  className={`${input} figure`}
-                  value={draft.rate}
-                  onChange={(e) => set("rate", parseRate(e.target.value))}
-                />
+                <NumberInput id="project-rate" step={50} value={draft.rate} onChange={(t) => set("rate", parseRate(t))} />
               </Field>
               <Field
                 label="Minimum billing"
@@ -110,14 +99,11 @@ export function ProjectEditor({ project, onSave, onDelete, onClose }: ProjectEdi
                 htmlFor="project-minimum"
                 help="Every entry is billed at least this — quick calls and emails included."
               >
-                <input
+                <NumberInput
                   id="project-minimum"
-                  type="number"
-                  min={0}
                   step={5}
-                  className={`${input} figure`}
                   value={draft.min_minutes}
-                  onChange={(e) => set("min_minutes", parseMinimum(e.target.value))}
+                  onChange={(t) => set("min_minutes", parseMinimum(t))}
                 />
               </Field>
             </>
@@ -130,7 +116,7 @@ export function ProjectEditor({ project, onSave, onDelete, onClose }: ProjectEdi
             <textarea
               id="project-keywords"
               rows={2}
-              className={`${input} resize-y font-mono text-[12.5px]`}
+              className={`${INPUT_CLASS} resize-y font-mono text-[12.5px]`}
               placeholder="acme-portal, jira, figma, acme.no"
               value={draft.keywords}
               onChange={(e) => set("keywords", e.target.value)}
@@ -151,84 +137,6 @@ export function ProjectEditor({ project, onSave, onDelete, onClose }: ProjectEdi
           )}
         </div>
       </div>
-    </div>
-  );
-}
-
-interface FieldProps {
-  label: string;
-  note?: string;
-  help?: string;
-  htmlFor?: string;
-  children: ReactNode;
-}
-
-function Field({ label, note, help, htmlFor, children }: FieldProps) {
-  const caption = (
-    <>
-      {label}
-      {note && <span className="font-normal text-ink-3"> {note}</span>}
-    </>
-  );
-  return (
-    <div className="flex flex-col gap-1.5">
-      {htmlFor ? (
-        <label htmlFor={htmlFor} className="text-[12.5px] font-semibold text-ink-2">
-          {caption}
-        </label>
-      ) : (
-        <span className="text-[12.5px] font-semibold text-ink-2">{caption}</span>
-      )}
-      {children}
-      {help && <p className="text-[11.5px] leading-snug text-ink-3">{help}</p>}
-    </div>
-  );
-}
-
-function ColorPicker({ value, onChange }: { value: string; onChange: (color: string) => void }) {
-  return (
-    <div role="radiogroup" aria-label="Project color" className="flex gap-2.5">
-      {PROJECT_COLORS.map((color) => {
-        const chosen = color === value;
-        return (
-          <button
-            key={color}
-            type="button"
-            role="radio"
-            aria-checked={chosen}
-            aria-label={`Color ${color}`}
-            onClick={() => onChange(color)}
-            className={`btn-pop size-6 rounded-full ${chosen ? "ring-2 ring-ink ring-offset-2 ring-offset-paper" : ""}`}
-            style={{ background: color }}
-          />
-        );
-      })}
-    </div>
-  );
-}
-
-const BILLING_CHOICES = [
-  { billable: true, label: "Billable", dot: "#30d158" },
-  { billable: false, label: "Internal", dot: "#8f939b" },
-] as const;
-
-function BillingSwitch({ billable, onChange }: { billable: boolean; onChange: (billable: boolean) => void }) {
-  return (
-    <div className="inline-flex w-fit rounded-lg bg-card-2 p-0.5">
-      {BILLING_CHOICES.map((choice) => (
-        <button
-          key={choice.label}
-          type="button"
-          aria-pressed={billable === choice.billable}
-          onClick={() => onChange(choice.billable)}
-          className={`flex items-center gap-1.5 rounded-md px-3 py-1 text-[12.5px] ${
-            billable === choice.billable ? "bg-card text-ink" : "text-ink-3 hover:text-ink-2"
-          }`}
-        >
-          <span className="size-1.5 rounded-full" style={{ background: choice.dot }} />
-          {choice.label}
-        </button>
-      ))}
     </div>
   );
 }
