@@ -1,6 +1,7 @@
 // The interface's one root component: the rail, the selected view, the confirmation
 // dialog and the toast, over the state and actions of useAppRoot.
 import { memo } from "react";
+import { ProjectsView } from "../projects/ProjectsView";
 import { backend as defaultBackend, type Backend } from "./backend";
 import { ConfirmDialog } from "./ConfirmDialog";
 import { DRAG_REGION, NAV_ITEMS, Sidebar } from "./Sidebar";
@@ -59,7 +60,7 @@ const ViewSwitch = memo(function ViewSwitch(props: ViewSwitchProps) {
     case "day":
       return <EmptyView view="day" />;
     case "projects":
-      return <EmptyView view="projects" />;
+      return <ProjectsView {...props.props} />;
     case "invoices":
       return <EmptyView view="invoices" />;
     case "settings":
