@@ -1,5 +1,13 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { growStepSize, growWindow, shrinkWindow, type Size, type WindowOps } from "./windowSizing";
+import {
+  growStepSize,
+  growWindow,
+  growWindowAfterOnboarding,
+  shrinkWindow,
+  shrinkWindowForOnboarding,
+  type Size,
+  type WindowOps,
+} from "./windowSizing";
 
 /** Records each window operation; fails the named one when asked. */
 function recorder(failOn?: string) {
@@ -58,5 +66,36 @@ describe("window sizing", () => {
     const { ops, calls } = recorder("size 1100x720");
     await expect(growWindow(ops, true)).resolves.toBeUndefined();
     expect(calls).toEqual(["size 1100x720"]);
+  });
+});
+
+describe("window sizing through the shell", () => {
+  afterEach(() => {
+    delete window.__PELMOR__;
+  });
+
+  it("does nothing in the browser preview", async () => {
+    const { ops, calls } = recorder();
+    await shrinkWindowForOnboarding(false, ops);
+    await growWindowAfterOnboarding(false, ops);
+    expect(calls).toEqual([]);
+  });
+
+  it("sends the shell's window operations with their arguments", async () => {
+    const sent: { cmd: string; args: unknown }[] = [];
+    window.__PELMOR__ = {
+      post: async (m) => {
+        sent.push(m);
+        return { ok: null };
+      },
+      on: () => () => {},
+    };
+    await shrinkWindowForOnboarding(true);
+    expect(sent).toEqual([
+      { cmd: "window:set_min_size", args: { size: null } },
+      { cmd: "window:set_resizable", args: { resizable: false } },
+      { cmd: "window:set_size", args: { width: 460, height: 640 } },
+      { cmd: "window:center", args: {} },
+    ]);
   });
 });

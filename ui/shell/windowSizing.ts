@@ -79,3 +79,27 @@ export function prefersReducedMotion(): boolean {
     ? window.matchMedia("(prefers-reduced-motion: reduce)").matches
     : false;
 }
+
+/** The shell's window operations on the page's own window, loaded on first use. */
+async function shellWindowOps(): Promise<WindowOps> {
+  const { invoke } = await import("../api/core");
+  const run = (cmd: string, args: Record<string, unknown> = {}) => invoke<null>(cmd, args).then(() => undefined);
+  return {
+    setMinSize: (size) => run("window:set_min_size", size ? { ...size } : { size: null }),
+    setResizable: (resizable) => run("window:set_resizable", { resizable }),
+    setSize: (size) => run("window:set_size", { ...size }),
+    center: () => run("window:center"),
+  };
+}
+
+/** Before onboarding shows: in the shell only; never fails. */
+export async function shrinkWindowForOnboarding(live: boolean, ops?: WindowOps): Promise<void> {
+  if (!live) return;
+  await shrinkWindow(ops ?? (await shellWindowOps()));
+}
+
+/** After onboarding has gone: in the shell only; never fails. */
+export async function growWindowAfterOnboarding(live: boolean, ops?: WindowOps): Promise<void> {
+  if (!live) return;
+  await growWindow(ops ?? (await shellWindowOps()), prefersReducedMotion());
+}
