@@ -1,0 +1,95 @@
+// The stylesheet's rules that only a real browser can show: reduced motion and the
+// shell-only header rules, on small fixtures placed into the built page.
+import type { Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { join } from "node:path";
+import { launchChromium, type Browser } from "./support/browser";
+import { DIST_DIR, requireBuilt } from "./support/paths";
+import { serveStatic, type StaticServer } from "./support/staticServer";
+
+const ANIMATED = ["rec-dot", "breathe", "fade-up", "shimmer", "pulse-ring", "animate-spin"];
+
+let server: StaticServer;
+
+beforeAll(async () => {
+  requireBuilt(join(DIST_DIR, "index.html"), "build the interface (npm run build)");
+  server = await serveStatic(DIST_DIR);
+});
+afterAll(async () => {
+  await server?.close();
+});
+
+async function withPage(reducedMotion: boolean, run: (page: Page) => Promise<void>): Promise<void> {
+  const browser: Browser = await launchChromium({ reducedMotion });
+  try {
+    const page = await browser.newPage();
+    await page.goto(server.url);
+    await page.getByRole("navigation", { name: "Main" }).waitFor();
+    await run(page);
+  } finally {
+    await browser.close();
+  }
+}
+
+/** Animation name and opacity of a fixture element per class. */
+const animationsOf = (page: Page) =>
+  page.evaluate((classes) => {
+    const out: Record<string, [string, string]> = {};
+    for (const c of classes) {
+      const el = document.createElement("div");
+      el.className = c;
+      document.body.append(el);
+      const style = getComputedStyle(el);
+      out[c] = [style.animationName, style.opacity];
+      el.remove();
+    }
+    return out;
+  }, ANIMATED);
+
+describe("motion", () => {
+  it("animates the named classes normally", async () => {
+    await withPage(false, async (page) => {
+      const found = await animationsOf(page);
+      for (const c of ANIMATED) expect(found[c]![0], c).not.toBe("none");
+    });
+  });
+
+  it("stops every continuous animation and hides the pulse ring when reduced motion is asked for", async () => {
+    await withPage(true, async (page) => {
+      const found = await animationsOf(page);
+      for (const c of ANIMATED) expect(found[c]![0], c).toBe("none");
+      expect(found["pulse-ring"]![1]).toBe("0");
+      const infinite = await page.evaluate(
+        () => document.getAnimations().filter((a) => a.effect?.getTiming().iterations === Infinity).length,
+      );
+      expect(infinite).toBe(0);
+    });
+  });
+});
+
+describe("shell-only header rules", () => {
+  it("indents editor headers and lets header text pass the pointer only inside the shell", async () => {
+    await withPage(false, async (page) => {
+      const measure = () =>
+        page.evaluate(() => {
+          const layer = document.createElement("div");
+          layer.className = "fixed inset-0";
+          layer.innerHTML = '<header class="app-header px-6"><h1>Edit</h1><button>Save</button></header>';
+          document.body.append(layer);
+          const header = layer.querySelector("header")!;
+          const result = {
+            inset: getComputedStyle(header).paddingLeft,
+            title: getComputedStyle(header.querySelector("h1")!).pointerEvents,
+            button: getComputedStyle(header.querySelector("button")!).pointerEvents,
+          };
+          layer.remove();
+          return result;
+        });
+      expect(await measure()).toEqual({ inset: "24px", title: "auto", button: "auto" });
+      await page.evaluate(() => {
+        document.body.dataset.shell = "pelmor";
+      });
+      expect(await measure()).toEqual({ inset: "78px", title: "none", button: "auto" });
+    });
+  });
+});
