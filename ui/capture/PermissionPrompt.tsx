@@ -1,6 +1,5 @@
 import { useState } from "react";
 import { backend } from "../shell/backend";
-import { openUrl } from "../api/opener";
 import { fixScreenPermission } from "./permissionFix";
 
 export interface ScreenPermissionPromptProps {
@@ -15,7 +14,11 @@ export function ScreenPermissionPrompt({ inline = false }: ScreenPermissionPromp
 
   const fix = async () => {
     setBusy(true);
-    await fixScreenPermission(() => backend.requestScreenPermission(), openUrl);
+    await fixScreenPermission(
+      () => backend.requestScreenPermission(),
+      // The shell's opener module loads on first use, like every shell module.
+      async (url) => (await import("../api/opener")).openUrl(url),
+    );
     setBusy(false);
   };
   const button = (
