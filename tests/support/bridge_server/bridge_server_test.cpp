@@ -1,0 +1,158 @@
+// bridge-server: its HTTP parsing, and the real program over a socket.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "bridge_server/http.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace pelmor::bridge {
+namespace {
+
+struct ParseCase {
+  const char* name;
+  std::string bytes;
+  std::string outcome;  // "more", "bad <status>", or "<method> <target> <body> <bytes consumed|all>"
+};
+
+std::string summarise(const ParseOutcome& outcome, std::size_t size) {
+  if (std::holds_alternative<NeedMore>(outcome)) return "more";
+  if (auto* bad = std::get_if<BadRequest>(&outcome)) return "bad " + std::to_string(bad->status);
+  const auto& p = std::get<Parsed>(outcome);
+  return p.request.method + " " + p.request.target + " " + p.request.body + " " +
+         (p.consumed == size ? "all" : std::to_string(p.consumed));
+}
+
+class ParseRequest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseRequest, reads_one_request_or_says_what_is_missing) {
+  EXPECT_EQ(summarise(parse_request(GetParam().bytes), GetParam().bytes.size()), GetParam().outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseRequest,
+    ::testing::Values(
+        ParseCase{"whole", "POST /invoke HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}", "POST /invoke {} all"},
+        ParseCase{"headers_not_yet_ended", "POST /invoke HTTP/1.1\r\nContent-Len", "more"},
+        ParseCase{"body_not_yet_whole", "POST /invoke HTTP/1.1\r\nContent-Length: 5\r\n\r\n{}", "more"},
+        ParseCase{"next_request_left_in_the_buffer",
+                  "OPTIONS /invoke HTTP/1.1\r\nHost: x\r\n\r\nPOST /invoke HTTP/1.1\r\n", "OPTIONS /invoke  37"},
+        ParseCase{"header_names_in_any_case", "POST / HTTP/1.1\r\ncOnTeNt-LeNgTh: 1\r\n\r\nx", "POST / x all"},
+        ParseCase{"bad_request_line", "POST\r\n\r\n", "bad 400"},
+        ParseCase{"unknown_version", "GET / HTTP/2\r\n\r\n", "bad 400"},
+        ParseCase{"bad_length", "POST / HTTP/1.1\r\nContent-Length: 1x\r\n\r\n", "bad 400"},
+        ParseCase{"chunked", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", "bad 501"},
+        ParseCase{"body_too_large", "POST / HTTP/1.1\r\nContent-Length: 999999999999\r\n\r\n", "bad 413"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HttpRequest, keep_alive_follows_the_version_and_the_connection_header) {
+  auto keep = [](const std::string& head) {
+    return std::get<Parsed>(parse_request(head + "\r\n\r\n")).request.keep_alive();
+  };
+  EXPECT_TRUE(keep("GET / HTTP/1.1"));
+  EXPECT_FALSE(keep("GET / HTTP/1.1\r\nConnection: Close"));
+  EXPECT_FALSE(keep("GET / HTTP/1.0"));
+  EXPECT_TRUE(keep("GET / HTTP/1.0\r\nConnection: keep-alive"));
+}
+
+// The real program on a fresh database, ended when the test ends.
+class BridgeServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string db = dir.file("pelmor.db");
+    const char* argv[] = {PELMOR_BRIDGE_SERVER, "--db", db.c_str(), nullptr};
+    ASSERT_EQ(posix_spawn(&pid, PELMOR_BRIDGE_SERVER, &actions, nullptr, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    FILE* lines = fdopen(out[0], "r");
+    char first[32] = {};
+    ASSERT_NE(fgets(first, sizeof first, lines), nullptr) << "no port line";
+    fclose(lines);
+    port = std::stoi(first);
+  }
+
+  void TearDown() override {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+
+  // Sends one request and returns the whole response.
+  std::string request(const std::string& head, const std::string& body = "") {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    std::string bytes = head + "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
+                        "\r\n\r\n" + body;
+    EXPECT_EQ(send(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    std::string response;
+    char chunk[4096];
+    for (ssize_t n; (n = recv(fd, chunk, sizeof chunk, 0)) > 0;) response.append(chunk, static_cast<std::size_t>(n));
+    close(fd);
+    return response;
+  }
+
+  static std::string body_of(const std::string& response) { return response.substr(response.find("\r\n\r\n") + 4); }
+
+  testing::TempDir dir;
+  pid_t pid = -1;
+  int port = 0;
+};
+
+TEST_F(BridgeServer, answers_commands_with_the_dispatchers_envelope) {
+  const std::string span = R"({"start_ts":10,"end_ts":20,"app":"Editor","title":"a.txt","idle":false})";
+  EXPECT_EQ(body_of(request("POST /invoke HTTP/1.1", R"({"cmd":"insert_spans","args":{"spans":[)" + span + "]}}")),
+            R"({"ok":null})");
+  EXPECT_EQ(body_of(request("POST /invoke HTTP/1.1", R"({"cmd":"get_spans","args":{"startTs":0,"endTs":100}})")),
+            R"({"ok":[{"id":1,"start_ts":10,"end_ts":20,"app":"Editor","title":"a.txt","idle":false}]})");
+  EXPECT_EQ(body_of(request("POST /invoke HTTP/1.1", R"({"cmd":"no_such","args":{}})")),
+            R"({"err":"Command no_such not found"})");
+}
+
+TEST_F(BridgeServer, lets_save_pdf_write_only_registered_paths) {
+  const std::string path = dir.file("invoice.pdf");
+  const std::string save = R"({"cmd":"save_pdf","args":{"path":")" + path + R"(","base64Data":"JVBERi0="}})";
+  EXPECT_EQ(body_of(request("POST /invoke HTTP/1.1", save)), R"({"err":"the path was not chosen in a save dialog"})");
+  EXPECT_EQ(body_of(request("POST /test/register-save-path HTTP/1.1", R"({"path":")" + path + R"("})")),
+            R"({"ok":null})");
+  EXPECT_EQ(body_of(request("POST /invoke HTTP/1.1", save)), R"({"ok":null})");
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "%PDF-");
+}
+
+TEST_F(BridgeServer, permits_loopback_pages_and_refuses_other_origins) {
+  const std::string preflight =
+      request("OPTIONS /invoke HTTP/1.1\r\nOrigin: http://127.0.0.1:5173\r\nAccess-Control-Request-Method: POST");
+  EXPECT_EQ(preflight.substr(0, 12), "HTTP/1.1 204");
+  EXPECT_NE(preflight.find("Access-Control-Allow-Origin: http://127.0.0.1:5173\r\n"), std::string::npos);
+
+  const std::string foreign =
+      request("POST /invoke HTTP/1.1\r\nOrigin: http://127.0.0.1.example.com", R"({"cmd":"tracking_status"})");
+  EXPECT_EQ(foreign.substr(0, 12), "HTTP/1.1 403");
+  EXPECT_EQ(request("POST /invoke HTTP/1.1", "not json").substr(0, 12), "HTTP/1.1 400");
+}
+
+}  // namespace
+}  // namespace pelmor::bridge

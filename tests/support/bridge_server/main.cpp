@@ -1,0 +1,106 @@
+// bridge-server: the real core behind HTTP on 127.0.0.1, for the interface's
+// end-to-end tests. Usage:
+//
+//   bridge-server --db PATH [--port N] [--allow-origin ORIGIN]...
+//
+// Opens (creating) the database at PATH, listens on 127.0.0.1:N (0, the
+// default: any free port), prints the port as its first line, and serves until
+// it is ended. The platform interfaces are in-memory fakes: secrets live in the
+// process, screen access is granted, no application has an icon.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge_server/routes.h"
+#include "bridge_server/server.h"
+#include "commands/dispatcher.h"
+#include "commands/services.h"
+#include "db/db.h"
+#include "platform/app_icon_source.h"
+#include "state/app_state.h"
+#include "support/fake_credential_store.h"
+#include "support/fake_screen_access.h"
+
+namespace {
+
+using namespace pelmor;
+
+class NoIcons : public platform::AppIconSource {
+ public:
+  std::optional<std::string> find_icon(std::string_view) override { return std::nullopt; }
+};
+
+struct Options {
+  std::string db_path;
+  std::uint16_t port = 0;
+  std::vector<std::string> allowed_origins;
+};
+
+[[noreturn]] void usage(const std::string& why) {
+  std::cerr << "bridge-server: " << why << "\n"
+            << "usage: bridge-server --db PATH [--port N] [--allow-origin ORIGIN]...\n";
+  std::exit(2);
+}
+
+Options parse_options(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view flag = argv[i];
+    if (i + 1 >= argc) usage("missing value after " + std::string(flag));
+    std::string value = argv[++i];
+    if (flag == "--db") {
+      o.db_path = value;
+    } else if (flag == "--port") {
+      char* end = nullptr;
+      unsigned long n = std::strtoul(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || n > 65535) usage("bad port " + value);
+      o.port = static_cast<std::uint16_t>(n);
+    } else if (flag == "--allow-origin") {
+      o.allowed_origins.push_back(value);
+    } else {
+      usage("unknown option " + std::string(flag));
+    }
+  }
+  if (o.db_path.empty()) usage("--db is required");
+  return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = parse_options(argc, argv);
+
+  auto conn = db::open(options.db_path);
+  if (!conn) {
+    std::cerr << "bridge-server: cannot open " << options.db_path << ": " << conn.error().message << "\n";
+    return 1;
+  }
+  AppState state(std::move(*conn));
+  testing::FakeCredentialStore credentials;
+  testing::FakeScreenAccess screen;
+  NoIcons icons;
+  commands::SavePathRegistry save_paths;
+  commands::Services services;
+  services.state = &state;
+  services.credentials = &credentials;
+  services.screen_access = &screen;
+  services.app_icons = &icons;
+  services.save_paths = &save_paths;
+  commands::Dispatcher dispatcher(services);
+  bridge::Routes routes(dispatcher, save_paths, options.allowed_origins);
+
+  auto server = bridge::Server::listen(options.port);
+  if (!server) {
+    std::cerr << "bridge-server: " << server.error().message << "\n";
+    return 1;
+  }
+  // The first line is the port, for whoever started us to read.
+  std::cout << server->port() << std::endl;
+  auto served = server->serve([&routes](const bridge::HttpRequest& r) { return routes.handle(r); });
+  if (!served) std::cerr << "bridge-server: " << served.error().message << "\n";
+  return 1;
+}
