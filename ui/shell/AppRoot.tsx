@@ -1,6 +1,7 @@
 // The interface's one root component: the rail, the selected view, the confirmation
 // dialog and the toast, over the state and actions of useAppRoot.
 import { memo } from "react";
+import { DayView } from "../review/DayView";
 import { ProjectsView } from "../projects/ProjectsView";
 import { backend as defaultBackend, type Backend } from "./backend";
 import { ConfirmDialog } from "./ConfirmDialog";
@@ -58,7 +59,7 @@ function selectedView(root: ReturnType<typeof useAppRoot>): ViewSwitchProps {
 const ViewSwitch = memo(function ViewSwitch(props: ViewSwitchProps) {
   switch (props.view) {
     case "day":
-      return <EmptyView view="day" />;
+      return <DayView {...props.props} />;
     case "projects":
       return <ProjectsView {...props.props} />;
     case "invoices":
