@@ -15,6 +15,9 @@ export async function bundleScript(entry: string): Promise<string> {
       root: REPO_ROOT,
       logLevel: "error",
       define: { "process.env.NODE_ENV": JSON.stringify("production") },
+      // Under the test runner NODE_ENV is "test", which would pick the development JSX
+      // transform while the bundled React is the production one.
+      oxc: { jsx: { runtime: "automatic", development: false } },
       build: {
         outDir,
         emptyOutDir: true,
