@@ -15,6 +15,7 @@ import {
 } from "./timelineGeometry";
 import { meetingTooltip } from "./timelineTooltips";
 import { todayKey } from "../shell/format";
+import { MEETING_COLOR } from "./AppIconTile";
 import { TimelineBlock } from "./TimelineBlock";
 import { ZoomControls, useTimelineZoom } from "./TimelineZoom";
 
@@ -25,7 +26,6 @@ export interface TimelineProps {
   meetings?: Meeting[];
 }
 
-const MEETING_COLOR = "#c09af5";
 const NO_MEETINGS: Meeting[] = [];
 
 /**
