@@ -143,7 +143,10 @@ int run(int argc, char** argv, Hooks hooks) {
   g_signal_connect(quit, "activate", G_CALLBACK(on_quit_action), &app);
   g_action_map_add_action(G_ACTION_MAP(app.gtk), G_ACTION(quit));
   g_object_unref(quit);
-  g_application_hold(G_APPLICATION(app.gtk));  // hidden window: keep running
+  // Only the primary instance holds itself (a hidden window keeps it running); a
+  // second launch activates the primary and returns.
+  g_signal_connect(app.gtk, "startup", G_CALLBACK(+[](GApplication* gtk, gpointer) { g_application_hold(gtk); }),
+                   nullptr);
 
   // Our own flags are not GTK's; the application sees only the program name.
   int status = g_application_run(G_APPLICATION(app.gtk), 1, argv);

@@ -49,7 +49,9 @@ Result<bool> read_bool(const Json& args, std::string_view op, std::string_view k
 Result<std::uint64_t> read_id(const Json& args, std::string_view op, std::string_view key) {
   auto value = member(args, op, key);
   if (!value) return value.error();
-  if (!(*value)->is_number_unsigned()) return invalid(op, key, "expected a non-negative integer");
+  const Json& v = **value;
+  bool whole = v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0);
+  if (!whole) return invalid(op, key, "expected a non-negative integer");
   return (*value)->get<std::uint64_t>();
 }
 

@@ -1,0 +1,265 @@
+// The HTTP client against servers on 127.0.0.1: 8791 is on the allow-list, 8792
+// is not and must never see a connection.
+#include "shell/http/http_client.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <future>
+
+#include "config/app_config.h"
+#include "local_server.h"
+
+namespace pelmor::shell {
+namespace {
+
+using namespace std::chrono_literals;
+using pelmor::testing::LocalServer;
+using pelmor::testing::ReceivedRequest;
+using Send = std::function<bool(const std::string&)>;
+
+// Stands in for the main loop: posted events run on the test's thread.
+class Loop {
+ public:
+  Post post() {
+    return [this](std::function<void()> fn) {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(std::move(fn));
+      cv_.notify_one();
+    };
+  }
+  // Runs events until done() holds; false on time-out.
+  bool run_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      std::unique_lock lock(mutex_);
+      if (!cv_.wait_until(lock, deadline, [&] { return !queue_.empty(); })) return false;
+      auto fn = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      fn();
+    }
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> queue_;
+};
+
+// What one request delivered, in order.
+struct Seen {
+  std::optional<Result<HttpHead>> head;
+  std::vector<std::string> chunks;
+  std::optional<Result<void>> end;
+  bool settled() const { return (head && !head->ok()) || end.has_value(); }
+};
+
+HttpEvents record(Seen& seen) {
+  return {[&seen](Result<HttpHead> h) { seen.head = std::move(h); },
+          [&seen](std::string c) { seen.chunks.push_back(std::move(c)); },
+          [&seen](Result<void> e) { seen.end = std::move(e); }};
+}
+
+constexpr const char* kStreamHead =
+    "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: chunked\r\n\r\n";
+
+std::string chunk(const std::string& data) {
+  char size[16];
+  std::snprintf(size, sizeof size, "%zx\r\n", data.size());
+  return size + data + "\r\n";
+}
+
+HttpRequest get(std::string url) {
+  HttpRequest r;
+  r.url = std::move(url);
+  return r;
+}
+
+HttpRequest post(std::string url, std::string body, std::vector<Header> headers = {}) {
+  HttpRequest r = get(std::move(url));
+  r.method = "POST";
+  r.body = std::move(body);
+  r.headers = std::move(headers);
+  return r;
+}
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  HttpScope scope{config::http_allow_list()};
+  Loop loop;
+};
+
+TEST_F(HttpClientTest, streams_server_sent_events_as_they_are_sent_and_passes_the_request_through) {
+  std::promise<void> first_seen;
+  auto first_seen_future = first_seen.get_future();
+  LocalServer server(8791, [&](const ReceivedRequest&, const Send& send) {
+    send(kStreamHead);
+    send(chunk("data: one\n\n"));
+    // The next event is sent only once the client has delivered the first.
+    first_seen_future.wait_for(5s);
+    send(chunk("data: two\n\n"));
+    send("0\r\n\r\n");
+  });
+  HttpClient client(scope, loop.post());
+  Seen seen;
+  auto events = record(seen);
+  auto on_chunk = events.chunk;
+  bool signalled = false;
+  events.chunk = [&](std::string c) {
+    on_chunk(std::move(c));
+    if (!signalled) first_seen.set_value(), signalled = true;
+  };
+  auto request = post("http://127.0.0.1:8791/v1/messages", R"({"stream":true})",
+                      {{"x-api-key", "k"}, {"Content-Type", "application/json"}});
+  ASSERT_TRUE(client.start(1, request, events).ok());
+  ASSERT_TRUE(loop.run_until([&] { return seen.settled(); }));
+
+  ASSERT_TRUE(seen.head && seen.head->ok());
+  EXPECT_EQ((*seen.head)->status, 200);
+  EXPECT_EQ((*seen.head)->status_text, "OK");
+  EXPECT_NE(std::find((*seen.head)->headers.begin(), (*seen.head)->headers.end(),
+                      Header{"content-type", "text/event-stream"}),
+            (*seen.head)->headers.end());
+  ASSERT_GE(seen.chunks.size(), 2u);
+  EXPECT_EQ(seen.chunks.front(), "data: one\n\n");
+  std::string all;
+  for (const auto& c : seen.chunks) all += c;
+  EXPECT_EQ(all, "data: one\n\ndata: two\n\n");
+  ASSERT_TRUE(seen.end && seen.end->ok());
+
+  auto received = server.requests();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_TRUE(received[0].head.starts_with("POST /v1/messages HTTP/1.1\r\n"));
+  EXPECT_NE(received[0].head.find("x-api-key: k\r\n"), std::string::npos);
+  EXPECT_EQ(received[0].body, R"({"stream":true})");
+}
+
+TEST_F(HttpClientTest, cancelling_a_body_stops_the_transfer) {
+  std::atomic<bool> server_saw_close{false};
+  LocalServer server(8791, [&](const ReceivedRequest&, const Send& send) {
+    send(kStreamHead);
+    for (int i = 0; i < 200; ++i) {
+      if (!send(chunk("data: tick\n\n"))) {
+        server_saw_close = true;
+        return;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+  });
+  HttpClient client(scope, loop.post());
+  Seen seen;
+  ASSERT_TRUE(client.start(2, get("http://127.0.0.1:8791/stream"), record(seen)).ok());
+  ASSERT_TRUE(loop.run_until([&] { return !seen.chunks.empty(); }));
+  client.cancel(2);
+  ASSERT_TRUE(loop.run_until([&] { return seen.end.has_value(); }, 3s));
+  ASSERT_FALSE(seen.end->ok());
+  EXPECT_EQ(seen.end->error().message, kCancelledText);
+  for (int i = 0; i < 40 && !server_saw_close; ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(server_saw_close);
+}
+
+TEST_F(HttpClientTest, cancelling_before_the_head_settles_the_request) {
+  LocalServer server(8791, [&](const ReceivedRequest&, const Send& send) {
+    std::this_thread::sleep_for(1500ms);
+    send("HTTP/1.1 204 No Content\r\n\r\n");
+  });
+  HttpClient client(scope, loop.post());
+  Seen seen;
+  ASSERT_TRUE(client.start(3, get("http://127.0.0.1:8791/slow"), record(seen)).ok());
+  std::this_thread::sleep_for(100ms);
+  client.cancel(3);
+  ASSERT_TRUE(loop.run_until([&] { return seen.settled(); }, 3s));
+  ASSERT_FALSE(seen.head->ok());
+  EXPECT_EQ(seen.head->error().message, kCancelledText);
+  EXPECT_FALSE(seen.end);
+}
+
+TEST_F(HttpClientTest, a_refused_url_makes_no_connection_at_all) {
+  LocalServer outside(8792, nullptr);
+  HttpClient client(scope, loop.post());
+  Seen seen;
+  auto started = client.start(4, get("http://127.0.0.1:8792/feed.ics"), record(seen));
+  ASSERT_FALSE(started.ok());
+  EXPECT_EQ(started.error().message, "url not allowed on the configured scope: http://127.0.0.1:8792/feed.ics");
+  EXPECT_FALSE(loop.run_until([&] { return seen.head.has_value(); }, 300ms));
+  EXPECT_EQ(outside.connections(), 0);
+}
+
+TEST_F(HttpClientTest, redirects_are_checked_before_they_are_followed) {
+  LocalServer outside(8792, nullptr);
+  LocalServer server(8791, [](const ReceivedRequest& request, const Send& send) {
+    if (request.head.starts_with("POST /away")) {
+      send("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:8792/steal\r\nContent-Length: 0\r\n\r\n");
+    } else if (request.head.starts_with("POST /moved")) {
+      send("HTTP/1.1 303 See Other\r\nLocation: /final?x=1\r\nContent-Length: 0\r\n\r\n");
+    } else {
+      send("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\ndone");
+    }
+  });
+  HttpClient client(scope, loop.post());
+
+  Seen refused;
+  ASSERT_TRUE(client.start(5, post("http://127.0.0.1:8791/away", "x"), record(refused)).ok());
+  ASSERT_TRUE(loop.run_until([&] { return refused.settled(); }));
+  ASSERT_FALSE(refused.head->ok());
+  EXPECT_EQ(refused.head->error().message, "url not allowed on the configured scope: http://127.0.0.1:8792/steal");
+  EXPECT_EQ(outside.connections(), 0);
+
+  Seen followed;
+  ASSERT_TRUE(client.start(6, post("http://127.0.0.1:8791/moved", "x"), record(followed)).ok());
+  ASSERT_TRUE(loop.run_until([&] { return followed.settled(); }));
+  ASSERT_TRUE(followed.head->ok());
+  EXPECT_EQ((*followed.head)->status, 200);
+  EXPECT_EQ((*followed.head)->url, "http://127.0.0.1:8791/final?x=1");
+  auto received = server.requests();
+  ASSERT_EQ(received.size(), 3u);
+  EXPECT_TRUE(received[2].head.starts_with("GET /final?x=1 HTTP/1.1")) << received[2].head;
+}
+
+TEST_F(HttpClientTest, error_statuses_are_responses_and_network_failures_are_errors) {
+  HttpClient client(scope, loop.post());
+  {
+    LocalServer server(8791, [](const ReceivedRequest&, const Send& send) {
+      send("HTTP/1.1 401 Unauthorized\r\nContent-Length: 12\r\n\r\n{\"error\":{}}");
+    });
+    Seen seen;
+    ASSERT_TRUE(client.start(7, get("http://127.0.0.1:8791/"), record(seen)).ok());
+    ASSERT_TRUE(loop.run_until([&] { return seen.settled(); }));
+    ASSERT_TRUE(seen.head->ok());
+    EXPECT_EQ((*seen.head)->status, 401);
+    ASSERT_EQ(seen.chunks.size(), 1u);
+    EXPECT_EQ(seen.chunks[0], "{\"error\":{}}");
+  }
+  Seen down;  // nothing listens on 8791 any more
+  ASSERT_TRUE(client.start(8, get("http://127.0.0.1:8791/"), record(down)).ok());
+  ASSERT_TRUE(loop.run_until([&] { return down.settled(); }));
+  ASSERT_FALSE(down.head->ok());
+  EXPECT_TRUE(down.head->error().message.starts_with("request failed: ")) << down.head->error().message;
+}
+
+TEST_F(HttpClientTest, refuses_header_injection_and_reused_ids) {
+  LocalServer server(8791, [](const ReceivedRequest&, const Send& send) {
+    std::this_thread::sleep_for(300ms);
+    send("HTTP/1.1 204 No Content\r\n\r\n");
+  });
+  HttpClient client(scope, loop.post());
+  Seen a, b;
+  auto bad = get("http://127.0.0.1:8791/");
+  bad.headers = {{"x", "1\r\nHost: evil"}};
+  auto injected = client.start(9, bad, record(a));
+  ASSERT_FALSE(injected.ok());
+  EXPECT_EQ(injected.error().message, "invalid request header");
+  ASSERT_TRUE(client.start(10, get("http://127.0.0.1:8791/"), record(a)).ok());
+  auto again = client.start(10, get("http://127.0.0.1:8791/"), record(b));
+  ASSERT_FALSE(again.ok());
+  EXPECT_EQ(again.error().message, "request id in use");
+  ASSERT_TRUE(loop.run_until([&] { return a.settled(); }));
+  EXPECT_EQ((*a.head)->status, 204);
+}
+
+}  // namespace
+}  // namespace pelmor::shell

@@ -1,0 +1,43 @@
+#pragma once
+// A tiny HTTP/1.1 server on 127.0.0.1 for the HTTP client's tests: every
+// connection is counted, its request recorded, and answered by the test's
+// handler on the server's thread.
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pelmor::testing {
+
+struct ReceivedRequest {
+  std::string head;  // request line and headers
+  std::string body;
+};
+
+class LocalServer {
+ public:
+  // The handler writes the whole response with send(); returning closes the
+  // connection.
+  using Handler = std::function<void(const ReceivedRequest&, const std::function<bool(const std::string&)>& send)>;
+
+  LocalServer(int port, Handler handler);
+  ~LocalServer();
+
+  int connections() const { return connections_; }
+  std::vector<ReceivedRequest> requests() const;
+
+ private:
+  void serve();
+
+  int fd_ = -1;
+  Handler handler_;
+  std::atomic<int> connections_{0};
+  std::atomic<bool> stopping_{false};
+  mutable std::mutex mutex_;
+  std::vector<ReceivedRequest> requests_;
+  std::thread thread_;
+};
+
+}  // namespace pelmor::testing

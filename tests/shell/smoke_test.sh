@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Smoke test of the real binary (run under xvfb-run and dbus-run-session):
+# the window "Pelmor" appears, the page loads, one command round trip and one
+# refused fetch come back from the page, pelmor.db exists in the data folder, a
+# second launch hands over to the running instance, and the quit path exits 0.
+#   smoke_test.sh <path to pelmor>
+set -uo pipefail
+bin=$1
+home=$(mktemp -d)
+out="$home/stdout"
+pid=
+cleanup() {
+  [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null && kill -9 "$pid"
+  rm -rf "$home"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; echo "--- output:" >&2; cat "$out" >&2; exit 1; }
+
+export HOME=$home
+unset XDG_DATA_HOME XDG_CACHE_HOME XDG_CONFIG_HOME
+"$bin" --smoke-test >"$out" 2>"$home/stderr" &
+pid=$!
+
+for _ in $(seq 1 60); do
+  grep -q '^smoke-probe ' "$out" && break
+  kill -0 "$pid" 2>/dev/null || fail "pelmor ended early: $(tail -3 "$home/stderr")"
+  sleep 0.5
+done
+probe=$(grep '^smoke-probe ' "$out") || fail "the page never answered the probe"
+
+[[ $probe == *'"page":"pelmor://localhost/index.html"'* ]] || fail "page not loaded from the asset scheme"
+[[ $probe == *'"status":{"ok":{"paused":false,'* ]] || fail "tracking_status round trip: $probe"
+[[ $probe == *'"refused":{"err":"url not allowed on the configured scope: https://example.com/"}'* ]] ||
+  fail "fetch outside the allow-list was not refused: $probe"
+xdotool search --name '^Pelmor$' >/dev/null || fail "no window titled Pelmor"
+[[ -f $home/.local/share/com.torqa.pelmor/pelmor.db ]] || fail "pelmor.db not in the data folder"
+
+timeout 20 "$bin" >/dev/null 2>&1 || fail "a second launch did not hand over and exit 0"
+kill -0 "$pid" 2>/dev/null || fail "the second launch ended the first instance"
+
+kill -USR1 "$pid"
+for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
+kill -0 "$pid" 2>/dev/null && fail "quit did not end the process"
+wait "$pid"
+status=$?
+pid=
+[[ $status -eq 0 ]] || fail "quit exited with $status"
+echo "smoke test passed"
