@@ -64,6 +64,14 @@ describe("addTitle", () => {
 });
 
 describe("buildBlocks", () => {
+  it("sums repeated titles also in blocks with many titles", () => {
+    const spans = Array.from({ length: 60 }, (_, i) => span(i * 10, i * 10 + 10, "Code", `file-${i % 20}.ts`));
+    const [block] = buildBlocks(spans);
+    expect(block!.titles).toHaveLength(20);
+    expect(block!.titles.every((t) => t.seconds === 30)).toBe(true);
+    expect(block!.titles.map((t) => t.title).slice(0, 3)).toEqual(["file-0.ts", "file-1.ts", "file-2.ts"]);
+  });
+
   it("gives no blocks and zero sums for no spans, and skips spans without length", () => {
     expect(buildBlocks([])).toEqual([]);
     expect(buildBlocks([span(100, 100, "Code"), span(200, 150, "Code")])).toEqual([]);

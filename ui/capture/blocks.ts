@@ -43,31 +43,39 @@ export const MERGE_GAP_SECS = 90;
 export const BLIP_SECS = 30;
 export const FRAGMENT_SECS = 150;
 
-/** Title lookup per block, so that adding a title stays constant-time on busy blocks. */
+/**
+ * Title lookup for blocks with many titles, so that a day whose title changes every
+ * tick stays linear; short title lists are searched directly, which is cheaper.
+ */
 const titleIndex = new WeakMap<Block, Map<string, BlockTitle>>();
+const INDEX_FROM = 16;
 
-function indexOf(block: Block): Map<string, BlockTitle> {
+function findTitle(block: Block, text: string): BlockTitle | undefined {
+  const titles = block.titles;
+  if (titles.length < INDEX_FROM) {
+    for (const t of titles) if (t.title === text) return t;
+    return undefined;
+  }
   let index = titleIndex.get(block);
-  if (!index || index.size !== block.titles.length) {
-    index = new Map(block.titles.map((t) => [t.title, t]));
+  if (!index || index.size !== titles.length) {
+    index = new Map(titles.map((t) => [t.title, t]));
     titleIndex.set(block, index);
   }
-  return index;
+  return index.get(text);
 }
 
 /** Adds seconds to the block's title (trimmed); an empty title adds nothing. */
 export function addTitle(block: Block, title: string, seconds: number): void {
   const text = title.trim();
   if (text === "") return;
-  const index = indexOf(block);
-  const existing = index.get(text);
+  const existing = findTitle(block, text);
   if (existing) {
     existing.seconds += seconds;
     return;
   }
   const added = { title: text, seconds };
   block.titles.push(added);
-  index.set(text, added);
+  titleIndex.get(block)?.set(text, added);
 }
 
 const OTHER_PLACEHOLDER = categorize("", "");
@@ -86,12 +94,16 @@ function join(a: Block, b: Block): void {
 const sameRun = (a: Block, b: { app: string; idle: boolean; start_ts: number }): boolean =>
   a.app === b.app && a.idle === b.idle && b.start_ts - a.end_ts <= MERGE_GAP_SECS;
 
+/** Spans by start, equal starts in given order; the day's spans usually arrive sorted already. */
+function byStart(spans: readonly SpanLike[]): readonly SpanLike[] {
+  let sorted = true;
+  for (let i = 1; i < spans.length && sorted; i++) sorted = spans[i - 1]!.start_ts <= spans[i]!.start_ts;
+  return sorted ? spans : [...spans].sort((a, b) => a.start_ts - b.start_ts);
+}
+
 function mergePass(spans: readonly SpanLike[]): Block[] {
-  const sorted = spans
-    .map((span, index) => ({ span, index }))
-    .sort((a, b) => a.span.start_ts - b.span.start_ts || a.index - b.index);
   const blocks: Block[] = [];
-  for (const { span } of sorted) {
+  for (const span of byStart(spans)) {
     const length = Math.max(0, span.end_ts - span.start_ts);
     if (length === 0) continue;
     const last = blocks[blocks.length - 1];
@@ -183,10 +195,8 @@ function fragmentPass(blocks: Block[]): Block[] {
 }
 
 function finish(block: Block): Block {
-  block.titles = block.titles
-    .map((t, index) => ({ t, index }))
-    .sort((a, b) => b.t.seconds - a.t.seconds || a.index - b.index)
-    .map(({ t }) => t);
+  // Array sort is stable: titles with equal seconds keep their order.
+  if (block.titles.length > 1) block.titles = [...block.titles].sort((a, b) => b.seconds - a.seconds);
   block.category = categorize(block.app, block.titles[0]?.title ?? "");
   return block;
 }
