@@ -1,10 +1,15 @@
 // The captured activity in headless Chromium: the sample day's timeline and breakdown
 // render in a real browser, and the render time of a normal and a worst-case day is
-// printed (never asserted: CI machines vary).
+// printed (never asserted: CI machines vary). Then the built interface itself: the
+// seeded sample day on the timeline and the sample projects in the projects view.
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { join } from "node:path";
 import type { RenderReport } from "./activityHarness";
+import { buildBlocks } from "../../ui/capture/blocks";
+import { SAMPLE_PROJECTS, sampleDaySpans } from "../../ui/capture/sampleDay";
+import { todayKey } from "../../ui/shell/format";
+import { DIST_DIR, requireBuilt } from "./support/paths";
 import { launchChromium, type Browser } from "./support/browser";
 import { bundleScript } from "./support/harness";
 import { serveStatic, type StaticServer } from "./support/staticServer";
@@ -57,5 +62,38 @@ describe("activity in the browser", () => {
     expect(report.spans).toBe(17_280);
     expect(report.drawnBlocks).toBeGreaterThan(0);
     expect(report.breakdownRows).toBe(3);
+  });
+});
+
+describe("the built interface", () => {
+  let app: StaticServer;
+  let appPage: Page;
+
+  beforeAll(async () => {
+    requireBuilt(join(DIST_DIR, "index.html"), "build the interface (npm run build)");
+    app = await serveStatic(DIST_DIR);
+    appPage = await browser.newPage();
+    await appPage.goto(app.url);
+  });
+
+  afterAll(async () => {
+    await app?.close();
+  });
+
+  it("draws the seeded sample day on the timeline", async () => {
+    const expected = buildBlocks(sampleDaySpans(todayKey())).length;
+    const blocks = appPage.getByTestId("timeline-block");
+    await expect.poll(() => blocks.count()).toBe(expected);
+    expect(await blocks.first().getAttribute("title")).toMatch(/^\d\d:\d\d\u2013\d\d:\d\d \u00b7 /);
+  });
+
+  it("lists the three sample projects in the projects view", async () => {
+    await appPage.getByRole("button", { name: "Projects", exact: true }).click();
+    await appPage.getByText("All projects").waitFor();
+    const names = SAMPLE_PROJECTS.map((p) => p.name);
+    for (const name of names) await appPage.getByText(name, { exact: true }).waitFor();
+    const rows = appPage.locator("main").getByRole("button").filter({ hasNotText: "New project" });
+    expect(await rows.count()).toBe(3);
+    expect(browser.pageErrors).toEqual([]);
   });
 });
