@@ -61,4 +61,23 @@ describe("the browser preview", () => {
     expect(overflow).toEqual({ body: "hidden", scrolls: false, shell: null });
     expect(browser.pageErrors).toEqual([]);
   });
+
+  it("shows a toast at the bottom centre for five seconds", async () => {
+    await page.getByRole("button", { name: "Today", exact: true }).click();
+    const analyze = page.getByRole("button", { name: "Analyze day" });
+    await expect.poll(() => analyze.isEnabled()).toBe(true);
+    await analyze.click();
+    const toast = page.getByRole("status").filter({ hasText: "Drafted with rules" });
+    await toast.waitFor();
+    expect(await toast.textContent()).toBe("Drafted with rules — add a Claude API key in Settings for AI analysis.");
+    const box = (await toast.boundingBox())!;
+    expect(Math.abs(box.x + box.width / 2 - 1100 / 2)).toBeLessThan(2);
+    expect(await toast.evaluate((el) => [getComputedStyle(el).position, getComputedStyle(el).bottom])).toEqual([
+      "fixed",
+      "20px",
+    ]);
+    const shown = Date.now();
+    await toast.waitFor({ state: "detached", timeout: 8000 });
+    expect(Date.now() - shown).toBeGreaterThan(4000);
+  });
 });
