@@ -1,4 +1,5 @@
 import type { Block } from "./blocks";
+import { formatClock, toDateKey } from "../shell/format";
 import {
   blockBox,
   blockContentLayout,
@@ -63,6 +64,16 @@ describe("secondsPerHour", () => {
 
 describe("grid geometry", () => {
   const frame = gridFrame(DATE, { start: 9, end: 18 }, 2.1);
+
+  // Clock-change days in the zones the suite runs in (Europe/Oslo, America/Santiago).
+  it.each(["2026-03-29", "2026-10-25", "2026-04-05", "2026-09-06", "2026-03-10"])(
+    "starts the grid at local 09:00 on %s, also on clock-change days",
+    (date) => {
+      const { origin } = gridFrame(date, { start: 9, end: 18 }, 2.1);
+      expect(formatClock(origin)).toBe("09:00");
+      expect(toDateKey(new Date(origin * 1000))).toBe(date);
+    },
+  );
 
   it("places the origin at the local start hour of the date", () => {
     expect(frame.origin).toBe(at(9));
