@@ -87,6 +87,38 @@ describe("the built interface", () => {
     expect(await blocks.first().getAttribute("title")).toMatch(/^\d\d:\d\d\u2013\d\d:\d\d \u00b7 /);
   });
 
+  /** Where a screen y lies on the grid, as a fraction of the hours it shows. */
+  const gridFraction = (y: number) =>
+    appPage.evaluate((screenY) => {
+      const grid = document.querySelector('[data-testid="timeline-grid"]')!.getBoundingClientRect();
+      return (screenY - grid.top) / (grid.height - 24); // the drawing area is 24 px taller than the hours
+    }, y);
+
+  it("keeps the anchored minute in place when zooming by button and by Ctrl + wheel", async () => {
+    const column = await appPage.evaluate(() => {
+      const el = document.querySelector<HTMLElement>("[data-timeline]")!;
+      el.scrollTop = 300;
+      const box = el.getBoundingClientRect();
+      return { middle: box.top + box.height / 2, left: box.left + box.width / 2 };
+    });
+    const percent = appPage.getByTitle("Reset zoom");
+
+    const atMiddle = await gridFraction(column.middle);
+    // Dispatched, not clicked: a click would first scroll the button back into view.
+    await appPage.getByRole("button", { name: "Zoom in" }).dispatchEvent("click");
+    await expect.poll(() => percent.textContent()).toBe("135%");
+    expect(await gridFraction(column.middle)).toBeCloseTo(atMiddle, 3);
+
+    const pointer = column.middle + 80;
+    const atPointer = await gridFraction(pointer);
+    await appPage.mouse.move(column.left, pointer);
+    await appPage.keyboard.down("Control");
+    await appPage.mouse.wheel(0, -40);
+    await appPage.keyboard.up("Control");
+    await expect.poll(() => percent.textContent()).not.toBe("135%");
+    expect(await gridFraction(pointer)).toBeCloseTo(atPointer, 3);
+  });
+
   it("lists the three sample projects in the projects view", async () => {
     await appPage.getByRole("button", { name: "Projects", exact: true }).click();
     await appPage.getByText("All projects").waitFor();
