@@ -5,15 +5,11 @@ import { backend } from "../shell/backend";
 vi.mock("../shell/backend", () => ({ backend: { appIcon: vi.fn() } }));
 const appIcon = vi.mocked(backend.appIcon);
 
-/** A promise settled from the test. */
+/** A promise resolved from the test. */
 function deferred<T>() {
   let resolve!: (value: T) => void;
-  let reject!: (reason: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
+  const promise = new Promise<T>((res) => (resolve = res));
+  return { promise, resolve };
 }
 
 const flush = () => act(async () => {});

@@ -90,31 +90,30 @@ export function useTimelineZoom(gridRef: RefObject<HTMLElement | null>): Timelin
 const zoomButton =
   "btn-pop figure flex h-6 items-center justify-center rounded-md bg-card-2 px-2 text-[11.5px] text-ink-2 hover:text-ink disabled:cursor-default disabled:opacity-40";
 
+interface StepButtonProps {
+  label: string;
+  text: string;
+  enabled: boolean;
+  onClick: () => void;
+}
+
+function StepButton({ label, text, enabled, onClick }: StepButtonProps) {
+  return (
+    <button type="button" className={zoomButton} aria-label={label} disabled={!enabled} onClick={onClick}>
+      {text}
+    </button>
+  );
+}
+
 /** "−", the percentage (resets) and "+", right-aligned above the grid. */
 export function ZoomControls({ zoom }: { zoom: TimelineZoom }) {
   return (
     <div className="flex justify-end gap-1 pb-2 pr-1.5">
-      <button
-        type="button"
-        className={zoomButton}
-        aria-label="Zoom out"
-        disabled={!canZoomOut(zoom.zoom)}
-        onClick={zoom.zoomOut}
-      >
-        {"\u2212"}
-      </button>
+      <StepButton label="Zoom out" text={"\u2212"} enabled={canZoomOut(zoom.zoom)} onClick={zoom.zoomOut} />
       <button type="button" className={`${zoomButton} min-w-12`} title="Reset zoom" onClick={zoom.reset}>
         {zoomPercent(zoom.zoom)}
       </button>
-      <button
-        type="button"
-        className={zoomButton}
-        aria-label="Zoom in"
-        disabled={!canZoomIn(zoom.zoom)}
-        onClick={zoom.zoomIn}
-      >
-        +
-      </button>
+      <StepButton label="Zoom in" text="+" enabled={canZoomIn(zoom.zoom)} onClick={zoom.zoomIn} />
     </div>
   );
 }
