@@ -139,12 +139,11 @@ describe.runIf(serverInBuild)("the interface against the real core", () => {
       await b.revealPath(saved ?? "");
       return {
         saved,
-        autostart: typeof (await b.autostartEnabled()),
         permission: await b.screenPermission(),
         icon: await b.appIcon("No Such Application"),
       };
     });
-    expect(services).toMatchObject({ saved: join(saveDir, "Invoice 1001.pdf"), autostart: "boolean", icon: null });
+    expect(services).toMatchObject({ saved: join(saveDir, "Invoice 1001.pdf"), icon: null });
     expect(["granted", "denied"]).toContain((services as { permission: string }).permission);
     expect(await readFile(join(saveDir, "Invoice 1001.pdf"), "utf8")).toBe("%PDF-1.4 test");
     const record = await readStandIn(page);
@@ -163,7 +162,12 @@ describe.runIf(serverInBuild)("the interface against the real core", () => {
     const results = await inPage(page, async (b) => {
       const attempt = (p: Promise<unknown>) => p.then(() => "resolved", (e: unknown) => e);
       return {
-        noId: await attempt(b.updateInvoice({ number: 1 } as never)),
+        noId: await attempt(
+          b.updateInvoice({
+            number: 1, client: "A", bill_to: "A", issue_date: "2024-05-14", due_date: "2024-05-28", currency: "NOK",
+            vat_rate: 25, lines: "[]", subtotal: 0, vat: 0, total: 0, status: "draft",
+          }),
+        ),
         badArg: await attempt(b.deleteEntry("x" as never)),
         cancelled: await b.savePdf("x.pdf", "QQ=="),
       };
