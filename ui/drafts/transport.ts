@@ -1,9 +1,11 @@
-// How the language-model requests leave the interface: in the browser preview the
-// page's own fetch (the SDK's default); inside the shell, set by `shellTransport`.
+// How the language-model requests leave the interface: inside the desktop shell
+// through its HTTP component (held to the URL allow-list, streamed chunk by chunk),
+// in the browser preview through the page's own fetch (the SDK's default).
 import type { Transport } from "./aiDrafts";
 
-/** The transport for the current page. */
+/** The transport for the page; the shell's HTTP module is loaded on first use. */
 export async function resolveTransport(live: boolean): Promise<Transport> {
-  void live;
-  return {};
+  if (!live) return {};
+  const http = await import("../api/http");
+  return { fetch: http.fetch };
 }
