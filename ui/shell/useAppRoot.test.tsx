@@ -205,6 +205,34 @@ describe("polling in the shell", () => {
   });
 });
 
+describe("shell status", () => {
+  it("re-reads the permission on focus and toggles the pause through the backend", async () => {
+    const b = makeBackend(true);
+    let paused = false;
+    vi.spyOn(b, "trackingStatus").mockImplementation(async () => ({
+      paused,
+      last_sample_ts: 0,
+      titles_ok: true,
+      platform: "linux",
+    }));
+    const setPaused = vi.spyOn(b, "setPaused").mockImplementation(async (p) => {
+      paused = p;
+    });
+    const permission = vi.spyOn(b, "screenPermission").mockResolvedValue("granted");
+    const useAppRoot = await loadHook();
+    const { result } = renderHook(() => useAppRoot(b));
+    await flush();
+    expect(result.current.day.titlesMissing).toBe(false);
+    permission.mockResolvedValue("denied");
+    act(() => void window.dispatchEvent(new Event("focus")));
+    await flush();
+    expect(result.current.day.titlesMissing).toBe(true);
+    await act(() => result.current.settings.onTogglePaused());
+    expect(setPaused).toHaveBeenCalledWith(true);
+    expect(result.current.status?.paused).toBe(true);
+  });
+});
+
 describe("loadDay", () => {
   it("drops a load that finishes after another date was selected", async () => {
     const b = makeBackend();
