@@ -2,30 +2,21 @@
 // seed, and the navigation rail.
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { join } from "node:path";
-import { launchChromium, type Browser } from "./support/browser";
-import { DIST_DIR, requireBuilt } from "./support/paths";
-import { serveStatic, type StaticServer } from "./support/staticServer";
+import { openApp, type OpenApp } from "./support/app";
 
-let server: StaticServer;
-let browser: Browser;
+let app: OpenApp;
 let page: Page;
 
 const stored = (name: string) =>
   page.evaluate((key) => JSON.parse(localStorage.getItem(key) ?? "null") as unknown, `pelmor.${name}`);
 
 beforeAll(async () => {
-  requireBuilt(join(DIST_DIR, "index.html"), "build the interface (npm run build)");
-  server = await serveStatic(DIST_DIR);
-  browser = await launchChromium();
-  page = await browser.newPage();
-  await page.goto(server.url);
-  await page.getByRole("navigation", { name: "Main" }).waitFor();
+  app = await openApp();
+  page = app.page;
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await server?.close();
+  await app?.close();
 });
 
 describe("the browser preview", () => {
@@ -59,7 +50,7 @@ describe("the browser preview", () => {
       shell: document.body.dataset.shell ?? null,
     }));
     expect(overflow).toEqual({ body: "hidden", scrolls: false, shell: null });
-    expect(browser.pageErrors).toEqual([]);
+    expect(app.browser.pageErrors).toEqual([]);
   });
 
   it("shows a toast at the bottom centre for five seconds", async () => {
