@@ -13,17 +13,17 @@ const std::string_view sql_spans_in_range =
     "SELECT id, start_ts, end_ts, app, title, idle FROM spans\n"
     "             WHERE end_ts > ?1 AND start_ts < ?2 ORDER BY start_ts ASC";
 
-namespace {
-
 // Walking idx_spans_start up to ?2 from the beginning of history costs time in
 // proportion to the history. A span overlapping [?1, ?2) that begins before ?1
 // is longer than ?1 - start_ts, so starts earlier than ?1 - (longest span) can
 // be skipped: ?3 is that bound. The "+" keeps the planner on the start index,
 // whose (start_ts, rowid) order is the order the reference statement yields.
-constexpr std::string_view sql_spans_in_window =
+const std::string_view sql_spans_in_window =
     "SELECT id, start_ts, end_ts, app, title, idle FROM spans\n"
     "             WHERE start_ts >= ?3 AND start_ts < ?2 AND +end_ts > ?1\n"
     "             ORDER BY start_ts ASC, id ASC";
+
+namespace {
 
 // The longest span of the connection's life, kept in the connection's temporary
 // schema by triggers on every insert and every change of a span's times, so that

@@ -29,6 +29,9 @@ Result<void> clear_spans(db::Connection& conn, std::int64_t start, std::int64_t 
 // The statement of the overlap read as the store has always run it; kept as the
 // reference the bounded form must agree with.
 extern const std::string_view sql_spans_in_range;
+// The bounded form get_spans runs: sql_spans_in_range with ?3, the earliest start
+// an overlapping span can have.
+extern const std::string_view sql_spans_in_window;
 
 void register_span_commands(CommandTable& table);
 
