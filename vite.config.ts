@@ -1,5 +1,4 @@
 /// <reference types="vitest/config" />
-import "./vitest.compat";
 import { brotliCompressSync } from "node:zlib";
 import { defineConfig, type Plugin } from "vite";
 import react from "@vitejs/plugin-react";

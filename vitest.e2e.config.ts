@@ -1,5 +1,4 @@
 /// <reference types="vitest/config" />
-import "./vitest.compat";
 import { defineConfig } from "vite";
 
 // End-to-end tests: headless Debian Chromium through playwright-core, against the
