@@ -114,6 +114,17 @@ describe("EntryInlineEditor through the row", () => {
     expect(onSave).toHaveBeenCalledWith(expect.objectContaining({ project: "Intranet", client: "Globex", billable: false }));
   });
 
+  it("starts the draft again when a reload changes the entry under it", async () => {
+    const entry = makeEntry({ minutes: 60 });
+    const row = await startEditing(entry);
+    await row.user.type(screen.getByLabelText("Description"), " draft");
+    const { onApprove, onSave, onDelete, onDismiss, onRestore, onOpen } = row;
+    const actions = { onApprove, onSave, onDelete, onDismiss, onRestore, onOpen };
+    row.rerender(<EntryRow entry={{ ...entry, minutes: 90 }} projects={[makeProject()]} first {...actions} />);
+    expect(screen.getByLabelText("Minutes")).toHaveValue(90);
+    expect(screen.getByLabelText("Description")).toHaveValue("Checkout work");
+  });
+
   it("cancels without saving", async () => {
     const { user, onSave } = await startEditing(makeEntry());
     await user.type(screen.getByLabelText("Description"), " more");
