@@ -25,7 +25,9 @@ constexpr const char* kProbe = R"JS(
     cmd: "http:fetch",
     args: { rid: 1, url: "https://example.com/", method: "GET", headers: [] },
   });
-  return JSON.stringify({ page: location.href, status, refused });
+  const root = document.getElementById("root");
+  return JSON.stringify({ page: location.href, title: document.title, shell: document.body.dataset.shell ?? null,
+                          rootText: root ? root.textContent.slice(0, 80) : null, status, refused });
 )JS";
 
 void on_probe_done(GObject* view, GAsyncResult* result, gpointer) {

@@ -10,6 +10,7 @@
 
 #include "shell/app.h"
 #include "shell/bridge.h"
+#include "shell/components/components.h"
 #include "shell/main_window.h"
 #include "shell/tray.h"
 #include "state/app_state.h"
@@ -19,8 +20,13 @@ namespace pelmor::shell {
 
 GtkApplication* g_gtk = nullptr;  // one registered application for the process
 
+// Runs the loop for a while: window changes take an X round trip.
 void settle() {
-  while (gtk_events_pending()) gtk_main_iteration();
+  gint64 until = g_get_monotonic_time() + 150 * 1000;
+  while (g_get_monotonic_time() < until) {
+    while (gtk_events_pending()) gtk_main_iteration();
+    g_usleep(5000);
+  }
 }
 
 namespace {
@@ -33,8 +39,24 @@ class Lifecycle : public ::testing::Test {
     setenv("XDG_DATA_HOME", data.path().c_str(), 1);
     app.gtk = g_gtk;
     app.bridge = std::make_unique<Bridge>(app);
+    register_components(app.bridge->components(), app);
   }
-  void TearDown() override { (void)app.state.release(); }
+
+  // Runs one component operation and returns its settled reply.
+  Result<Json> call(const std::string& op, const Json& args = Json::object()) {
+    std::optional<Result<Json>> got;
+    const ComponentHandler* handler = app.bridge->components().find(op);
+    if (!handler) return make_error("no handler for " + op);
+    (*handler)(args, [&](Result<Json> r) { got = std::move(r); });
+    for (int i = 0; i < 100 && !got; ++i) settle();
+    return got ? *got : Result<Json>(make_error("never settled"));
+  }
+  // The window's handlers point at this fixture's App: it goes with it.
+  void TearDown() override {
+    if (app.window) gtk_widget_destroy(GTK_WIDGET(app.window));
+    settle();
+    (void)app.state.release();
+  }
 
   pelmor::testing::TempDir data;
   App app;
@@ -95,6 +117,62 @@ TEST_F(Lifecycle, setup_then_hide_show_pause_and_quit) {
   EXPECT_FALSE(app.exit_code);
   handle_tray_menu_event(app, "quit");
   EXPECT_EQ(app.exit_code, 0);
+}
+
+TEST_F(Lifecycle, window_operations_size_and_constrain_the_window) {
+  create_main_window(app);
+  settle();
+  ASSERT_TRUE(call("window:set_min_size", {{"size", nullptr}}).ok());
+  ASSERT_TRUE(call("window:set_resizable", {{"resizable", false}}).ok());
+  ASSERT_TRUE(call("window:set_size", {{"width", 460}, {"height", 640}}).ok());
+  ASSERT_TRUE(call("window:center").ok());
+  settle();
+  int width = 0, height = 0;
+  gtk_window_get_size(app.window, &width, &height);
+  EXPECT_EQ(width, 460);
+  EXPECT_EQ(height, 640);
+  gtk_window_resize(app.window, 700, 700);  // not resizable: stays
+  settle();
+  gtk_window_get_size(app.window, &width, &height);
+  EXPECT_EQ(width, 460);
+  EXPECT_EQ(height, 640);
+
+  ASSERT_TRUE(call("window:set_size", {{"width", 1100}, {"height", 720}}).ok());
+  ASSERT_TRUE(call("window:set_min_size", {{"width", 880}, {"height", 600}}).ok());
+  ASSERT_TRUE(call("window:set_resizable", {{"resizable", true}}).ok());
+  settle();
+  gtk_window_resize(app.window, 500, 400);  // below the minimum
+  settle();
+  gtk_window_get_size(app.window, &width, &height);
+  EXPECT_GE(width, 880);
+  EXPECT_GE(height, 600);
+
+  auto bad = call("window:set_size", {{"width", "wide"}, {"height", 640}});
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().message, "invalid args `width` for command `window:set_size`: expected a number");
+}
+
+TEST_F(Lifecycle, clipboard_holds_the_written_text_and_the_version_is_the_build_version) {
+  create_main_window(app);
+  ASSERT_TRUE(call("clipboard:write_text", {{"text", "Date,Hours\n2024-05-14,1.50"}}).ok());
+  gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "Date,Hours\n2024-05-14,1.50");
+  g_free(text);
+  EXPECT_EQ(*call("app:version"), "0.1.3");
+}
+
+TEST_F(Lifecycle, the_opener_refuses_paths_the_save_dialog_did_not_return) {
+  app.hooks.is_saved_path = [](std::string_view) { return false; };
+  auto opened = call("opener:open_path", {{"path", "/etc/passwd"}});
+  ASSERT_FALSE(opened.ok());
+  EXPECT_EQ(opened.error().message,
+            "path not allowed: only files saved through the save dialog can be opened: /etc/passwd");
+  auto revealed = call("opener:reveal_path", {{"paths", {"/etc/passwd"}}});
+  ASSERT_FALSE(revealed.ok());
+  auto url = call("opener:open_url", {{"url", "file:///etc/passwd"}});
+  ASSERT_FALSE(url.ok());
+  EXPECT_EQ(url.error().message, "url not allowed by the opener scope: file:///etc/passwd");
 }
 
 TEST_F(Lifecycle, a_file_in_place_of_the_data_folder_fails_setup_with_the_io_error) {

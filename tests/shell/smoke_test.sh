@@ -28,7 +28,7 @@ for _ in $(seq 1 60); do
 done
 probe=$(grep '^smoke-probe ' "$out") || fail "the page never answered the probe"
 
-[[ $probe == *'"page":"pelmor://localhost/index.html"'* ]] || fail "page not loaded from the asset scheme"
+[[ $probe == *'"page":"pelmor://localhost/index.html","title":"Pelmor"'* ]] || fail "page not loaded from the asset scheme"
 [[ $probe == *'"status":{"ok":{"paused":false,'* ]] || fail "tracking_status round trip: $probe"
 [[ $probe == *'"refused":{"err":"url not allowed on the configured scope: https://example.com/"}'* ]] ||
   fail "fetch outside the allow-list was not refused: $probe"

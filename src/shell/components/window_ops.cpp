@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
+#include "config/app_config.h"
 #include "shell/app.h"
 #include "shell/components/components.h"
 #include "shell/main_window.h"
@@ -30,12 +32,39 @@ Result<Size> read_size(const Json& args, std::string_view op) {
   return Size{static_cast<int>(*width + 0.5), static_cast<int>(*height + 0.5)};
 }
 
-// The size last asked for: GTK applies a resize asynchronously, and centring
-// right after it must use the new size.
-Size g_requested{0, 0};
+// GTK 3 will not resize a window that is not resizable, so "not resizable" is
+// kept here as geometry hints that pin the size (min = max = the size last
+// asked for), and "resizable" as the minimum alone. requested is the size last
+// asked for: GTK applies a resize asynchronously, and centring right after it
+// must use the new size.
+struct Constraints {
+  std::optional<Size> min;
+  bool resizable = true;
+  Size requested{0, 0};
+};
+Constraints g_constraints{Size{config::kMainWindow.min_width, config::kMainWindow.min_height},
+                          config::kMainWindow.resizable, Size{0, 0}};
+
+void apply_constraints(GtkWindow* window) {
+  const auto& c = g_constraints;
+  GdkGeometry hints{};
+  int flags = 0;
+  if (!c.resizable) {
+    Size pinned = c.requested;
+    if (pinned.width == 0) gtk_window_get_size(window, &pinned.width, &pinned.height);
+    hints.min_width = hints.max_width = pinned.width;
+    hints.min_height = hints.max_height = pinned.height;
+    flags = GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE;
+  } else if (c.min) {
+    hints.min_width = c.min->width;
+    hints.min_height = c.min->height;
+    flags = GDK_HINT_MIN_SIZE;
+  }
+  gtk_window_set_geometry_hints(window, nullptr, flags ? &hints : nullptr, GdkWindowHints(flags));
+}
 
 void center(GtkWindow* window) {
-  int width = g_requested.width, height = g_requested.height;
+  int width = g_constraints.requested.width, height = g_constraints.requested.height;
   if (width == 0) gtk_window_get_size(window, &width, &height);
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
@@ -64,27 +93,27 @@ void register_window_ops(ComponentTable& table, App& app) {
   table.add("window:set_size", on_window(app, [](GtkWindow* window, const Json& args) -> Result<void> {
     auto size = read_size(args, "window:set_size");
     if (!size) return size.error();
-    g_requested = *size;
+    g_constraints.requested = *size;
+    apply_constraints(window);
     gtk_window_resize(window, size->width, size->height);
     return {};
   }));
   table.add("window:set_min_size", on_window(app, [](GtkWindow* window, const Json& args) -> Result<void> {
     if (args.contains("size") && args["size"].is_null()) {
-      gtk_window_set_geometry_hints(window, nullptr, nullptr, GdkWindowHints(0));
-      return {};
+      g_constraints.min.reset();
+    } else {
+      auto size = read_size(args, "window:set_min_size");
+      if (!size) return size.error();
+      g_constraints.min = *size;
     }
-    auto size = read_size(args, "window:set_min_size");
-    if (!size) return size.error();
-    GdkGeometry min{};
-    min.min_width = size->width;
-    min.min_height = size->height;
-    gtk_window_set_geometry_hints(window, nullptr, &min, GDK_HINT_MIN_SIZE);
+    apply_constraints(window);
     return {};
   }));
   table.add("window:set_resizable", on_window(app, [](GtkWindow* window, const Json& args) -> Result<void> {
     auto resizable = read_bool(args, "window:set_resizable", "resizable");
     if (!resizable) return resizable.error();
-    gtk_window_set_resizable(window, *resizable);
+    g_constraints.resizable = *resizable;
+    apply_constraints(window);
     return {};
   }));
   table.add("window:center", on_window(app, [](GtkWindow* window, const Json&) -> Result<void> {
