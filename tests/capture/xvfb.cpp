@@ -1,21 +1,19 @@
 #include "xvfb.h"
 
-#include <gtest/gtest.h>
-// After gtest: Xlib's macros (None, Bool, Status) would break its headers.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <signal.h>
-#include <spawn.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace pelmor::testing {
 namespace {
@@ -41,13 +39,24 @@ void Xvfb::start(std::optional<int> number) {
   } else {
     args.insert(args.end(), {"-displayfd", std::to_string(fds[1])});
   }
-  args.insert(args.end(), {"-nolisten", "tcp", "-screen", "0", "640x480x24"});
+  // -noreset: otherwise the server resets when its last client leaves, and
+  // refuses connections while it does.
+  args.insert(args.end(), {"-noreset", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) {
-    throw std::runtime_error("cannot start Xvfb");
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("cannot start Xvfb");
+  if (pid == 0) {
+    // The server never outlives the test, even one that dies.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    close(fds[0]);
+    execvp("Xvfb", argv.data());
+    _exit(127);
   }
   pid_ = pid;
   close(fds[1]);
@@ -129,7 +138,7 @@ void XClient::sync() { std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_
 
 void fake_pointer_motion(const std::string& display) {
   Display* d = XOpenDisplay(display.c_str());
-  ASSERT_NE(d, nullptr);
+  if (d == nullptr) throw std::runtime_error("cannot reach " + display);
   XTestFakeMotionEvent(d, -1, 10, 20, CurrentTime);
   XTestFakeMotionEvent(d, -1, 30, 40, CurrentTime);
   XSync(d, False);
