@@ -58,7 +58,7 @@ Result<std::int64_t> upsert_project(db::Connection& conn, const records::Project
   if (!stmt) return stmt.error();
   auto row = stmt->step();
   if (!row) return row.error();
-  if (!*row) return make_error("Query returned no rows");
+  if (!*row) return make_error("the project " + p.name + " is not in the table after its upsert");
   return stmt->get_int64(0);
 }
 

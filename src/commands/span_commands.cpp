@@ -115,10 +115,14 @@ Result<std::vector<records::Span>> get_spans(db::Connection& conn, std::int64_t 
 Result<void> insert_spans(db::Connection& conn, const std::vector<records::SpanInput>& spans) {
   auto tx = db::Transaction::begin(conn);
   if (!tx) return tx.error();
+  // One statement for the whole list, rebound per span: a sample day is
+  // thousands of rows, and the sampler waits for the lock meanwhile.
+  auto insert = conn.prepare(sql_insert_span);
+  if (!insert) return insert.error();
   for (const auto& s : spans) {
-    if (auto r = run_sql(conn, sql_insert_span, s.start_ts, s.end_ts, s.app, s.title, s.idle); !r) {
-      return r;
-    }
+    if (auto r = bind_all(*insert, s.start_ts, s.end_ts, s.app, s.title, s.idle); !r) return r;
+    if (auto r = insert->run(); !r) return r;
+    if (auto r = insert->reset(); !r) return r;
   }
   return tx->commit();
 }

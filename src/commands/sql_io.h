@@ -13,16 +13,21 @@
 
 namespace pelmor::commands {
 
+// Binds params to ?1, ?2 … in order, stopping at the first failure.
+template <class... P>
+Result<void> bind_all(db::Statement& stmt, const P&... params) {
+  int index = 0;
+  Result<void> bound;
+  ((bound ? (bound = stmt.bind(++index, params), 0) : 0), ...);
+  return bound;
+}
+
 // The statement, ready to step, or the first prepare or bind error.
 template <class... P>
 Result<db::Statement> prepare_bound(db::Connection& conn, std::string_view sql, const P&... params) {
   auto stmt = conn.prepare(sql);
   if (!stmt) return stmt.error();
-  int index = 0;
-  Result<void> bound;
-  // Stops binding at the first failure.
-  ((bound ? (bound = stmt->bind(++index, params), 0) : 0), ...);
-  if (!bound) return bound.error();
+  if (auto bound = bind_all(*stmt, params...); !bound) return bound.error();
   return stmt;
 }
 
