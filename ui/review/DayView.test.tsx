@@ -71,6 +71,8 @@ describe("DayView header", () => {
     });
     expect(figure("Tracked")).toBe("3h 07m");
     expect(figure("Billable")).toBe("3.50h");
+    const legend = within(screen.getByTestId("day-breakdown")).getAllByRole("listitem").map((li) => li.textContent);
+    expect(legend).toEqual(["Billable3h 30m", "Internal30m"]);
   });
 
   it.each([
