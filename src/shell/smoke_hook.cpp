@@ -25,9 +25,26 @@ constexpr const char* kProbe = R"JS(
     cmd: "http:fetch",
     args: { rid: 1, url: "https://example.com/", method: "GET", headers: [] },
   });
+  // A streamed body through the bridge's events (a server on 127.0.0.1:8791).
+  const streamed = await new Promise((resolve) => {
+    const chunks = [];
+    const stop = bridge.on("http:body:2", (event) => {
+      if (event.chunk !== undefined) return void chunks.push(atob(event.chunk));
+      stop();
+      resolve({ pieces: chunks.length, text: chunks.join(""), end: event });
+    });
+    bridge
+      .post({ cmd: "http:fetch", args: { rid: 2, url: "http://127.0.0.1:8791/events", method: "GET", headers: [] } })
+      .then((head) => {
+        if ("err" in head) {
+          stop();
+          resolve(head);
+        }
+      });
+  });
   const root = document.getElementById("root");
   return JSON.stringify({ page: location.href, title: document.title, shell: document.body.dataset.shell ?? null,
-                          rootText: root ? root.textContent.slice(0, 80) : null, status, refused });
+                          rootText: root ? root.textContent.slice(0, 80) : null, status, refused, streamed });
 )JS";
 
 void on_probe_done(GObject* view, GAsyncResult* result, gpointer) {

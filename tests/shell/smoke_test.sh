@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
 # Smoke test of the real binary (run under xvfb-run and dbus-run-session):
 # the window "Pelmor" appears, the page loads, one command round trip and one
-# refused fetch come back from the page, pelmor.db exists in the data folder, a
+# refused fetch come back from the page, a streamed body arrives in pieces, pelmor.db exists in the data folder, a
 # second launch hands over to the running instance, and the quit path exits 0.
-#   smoke_test.sh <path to pelmor>
+#   smoke_test.sh <path to pelmor> <path to shell_sse_server>
 set -uo pipefail
 bin=$1
+sse_server=$2
 home=$(mktemp -d)
 out="$home/stdout"
 pid=
+server_pid=
 cleanup() {
   [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null && kill -9 "$pid"
+  [[ -n $server_pid ]] && kill -0 "$server_pid" 2>/dev/null && kill "$server_pid"
   rm -rf "$home"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; echo "--- output:" >&2; cat "$out" >&2; exit 1; }
 
+"$sse_server" &
+server_pid=$!
 export HOME=$home
 unset XDG_DATA_HOME XDG_CACHE_HOME XDG_CONFIG_HOME
 "$bin" --smoke-test >"$out" 2>"$home/stderr" &
@@ -32,6 +37,8 @@ probe=$(grep '^smoke-probe ' "$out") || fail "the page never answered the probe"
 [[ $probe == *'"status":{"ok":{"paused":false,'* ]] || fail "tracking_status round trip: $probe"
 [[ $probe == *'"refused":{"err":"url not allowed on the configured scope: https://example.com/"}'* ]] ||
   fail "fetch outside the allow-list was not refused: $probe"
+[[ $probe == *'"streamed":{"pieces":2,"text":"data: one\n\ndata: two\n\n","end":{"end":true}}'* ]] ||
+  fail "streamed body did not arrive in its two pieces: $probe"
 xdotool search --name '^Pelmor$' >/dev/null || fail "no window titled Pelmor"
 [[ -f $home/.local/share/com.torqa.pelmor/pelmor.db ]] || fail "pelmor.db not in the data folder"
 
