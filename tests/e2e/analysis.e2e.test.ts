@@ -1,65 +1,60 @@
-// Analyze in the browser preview with a Claude key: the page's own fetch calls the
-// Messages API (answered here from the fake's wire format, since the preview always
-// calls the real host), and the model's drafts become the day's suggestions.
+// Analyze in the browser preview with a Claude key. The preview's own fetch calls the
+// Messages API at its real address; Chromium resolves that host to the fake on
+// 127.0.0.1, which answers over HTTPS with a throw-away certificate. So the answer
+// streams as it would from the service, and the drafts show while it is written.
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
-import type { Page, Route } from "playwright-core";
+import { chromium, type BrowserContext, type Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Entry } from "../../ui/store/types";
 import { anthropicError, anthropicStream } from "../fakes/anthropicWire";
-import type { StreamReply, JsonReply } from "../fakes/scriptedServer";
-import { launchChromium, type Browser } from "./support/browser";
+import { startScriptedServer, type ScriptedServer } from "../fakes/scriptedServer";
+import { selfSignedCertificate } from "../fakes/selfSignedCert";
+import { CHROMIUM_ARGS } from "./support/browser";
 import { DIST_DIR, requireBuilt } from "./support/paths";
 import { serveStatic, type StaticServer } from "./support/staticServer";
 
-const MESSAGES = "https://api.anthropic.com/v1/messages";
+const HOST = "api.anthropic.com";
 
-let server: StaticServer;
-let browser: Browser;
+let pages: StaticServer;
+let fake: ScriptedServer;
+let userDir: string;
+let context: BrowserContext;
 let page: Page;
-const calls: { headers: Record<string, string>; body: Record<string, unknown> }[] = [];
-const replies: (StreamReply | JsonReply)[] = [];
-
-async function answer(route: Route): Promise<void> {
-  const request = route.request();
-  if (request.method() === "OPTIONS") {
-    await route.fulfill({
-      status: 204,
-      headers: { "access-control-allow-origin": "*", "access-control-allow-headers": "*, x-api-key", "access-control-allow-methods": "POST" },
-    });
-    return;
-  }
-  calls.push({ headers: request.headers(), body: JSON.parse(request.postData() ?? "{}") as Record<string, unknown> });
-  const reply = replies.shift();
-  if (!reply) throw new Error("no scripted reply");
-  const cors = { "access-control-allow-origin": "*" };
-  if (reply.kind === "json") {
-    await route.fulfill({ status: reply.status, headers: { ...cors, ...reply.headers }, contentType: "application/json", body: JSON.stringify(reply.body) });
-  } else {
-    await route.fulfill({ status: 200, headers: cors, contentType: "text/event-stream", body: reply.text });
-  }
-}
+const pageErrors: string[] = [];
 
 const storedEntries = () => page.evaluate(() => JSON.parse(localStorage.getItem("pelmor.entries") ?? "[]") as Entry[]);
 
 beforeAll(async () => {
   requireBuilt(join(DIST_DIR, "index.html"), "build the interface (npm run build)");
-  server = await serveStatic(DIST_DIR);
-  browser = await launchChromium();
-  // A key left in storage is taken into the preview's memory on the first read.
-  await browser.context.addInitScript(() => {
+  pages = await serveStatic(DIST_DIR);
+  fake = await startScriptedServer(0, selfSignedCertificate(HOST));
+  userDir = await mkdtemp(join(tmpdir(), "pelmor-chromium-"));
+  context = await chromium.launchPersistentContext(userDir, {
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: [...CHROMIUM_ARGS, `--host-resolver-rules=MAP ${HOST}:443 ${new URL(fake.origin).host}`],
+    ignoreHTTPSErrors: true,
+    viewport: { width: 1100, height: 720 },
+  });
+  // A key left in storage is taken into the preview's memory on its first read.
+  await context.addInitScript(() => {
     if (!localStorage.getItem("pelmor.settings")) {
       localStorage.setItem("pelmor.settings", JSON.stringify({ api_key: "sk-ant-preview", ai_model: "pelmor-ai" }));
     }
   });
-  await browser.context.route(MESSAGES, answer);
-  page = await browser.newPage();
-  await page.goto(server.url);
+  page = await context.newPage();
+  page.on("pageerror", (e) => pageErrors.push(e.message));
+  await page.goto(pages.url);
   await page.getByRole("heading", { name: "Today" }).waitFor();
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await server?.close();
+  await context?.close();
+  await fake?.close();
+  await pages?.close();
+  if (userDir) await rm(userDir, { recursive: true, force: true });
 });
 
 const draft = (project: string, description: string, sources: number[]) => ({
@@ -67,35 +62,47 @@ const draft = (project: string, description: string, sources: number[]) => ({
 });
 
 describe("analysing the sample day with the language model in the browser preview", () => {
-  it("stores the model's drafts as the day's suggestions", async () => {
-    replies.push(anthropicStream(JSON.stringify({ entries: [
-      draft("ACME Portal", "Built the checkout flow.", [0, 1]),
-      draft("Internal Admin", "Sorted the week's admin.", [2]),
-    ] })));
+  it("shows drafts while the model writes, then stores them as the day's suggestions", async () => {
+    const text = JSON.stringify({
+      entries: [
+        draft("ACME Portal", "Built the checkout flow.", [0, 1]),
+        draft("Nordlys Brand Site", "Refined the landing page.", [2]),
+        draft("Internal Admin", "Sorted the week's admin.", [3]),
+      ],
+    });
+    fake.enqueue(anthropicStream(text, { deltaChars: 6, sliceBytes: 128, delayMs: 20 }));
     const analyze = page.getByRole("button", { name: "Analyze day" });
     await expect.poll(() => analyze.isEnabled()).toBe(true);
     await analyze.click();
-    await page.getByText("Built the checkout flow.").waitFor();
-    await page.getByText("Sorted the week's admin.").waitFor();
 
+    await page.getByText("Writing your entries…").waitFor();
+    await page.getByText("Built the checkout flow.").waitFor();
+    expect(fake.streamsFinished()).toBe(0);
+
+    await page.getByTestId("entry-row").filter({ hasText: "Sorted the week's admin." }).waitFor();
     const entries = await storedEntries();
     expect(entries.map((e) => [e.project, e.source, e.status])).toEqual([
       ["ACME Portal", "ai", "suggested"],
+      ["Nordlys Brand Site", "ai", "suggested"],
       ["Internal Admin", "ai", "suggested"],
     ]);
     expect(entries[0].evidence).toHaveLength(2);
-    expect(calls).toHaveLength(1);
-    expect(calls[0].headers["x-api-key"]).toBe("sk-ant-preview");
-    expect(calls[0].body).toMatchObject({ model: "claude-haiku-4-5", max_tokens: 16000, stream: true });
-    const user = (calls[0].body.messages as { content: { text: string }[] }[])[0].content[0].text;
+
+    expect(fake.requests).toHaveLength(1);
+    const [call] = fake.requests;
+    expect(call.path).toBe("/v1/messages");
+    expect(call.headers["x-api-key"]).toBe("sk-ant-preview");
+    const body = JSON.parse(call.body) as { model: string; stream: boolean; messages: { content: { text: string }[] }[] };
+    expect([body.model, body.stream]).toEqual(["claude-haiku-4-5", true]);
+    const user = body.messages[0].content[0].text;
     expect(user).toContain("- ACME Portal (client: ");
     expect(user).toMatch(/\n\[0\] \d\d:\d\d–\d\d:\d\d \(\d+m\) /);
     expect(await page.getByText("Drafted with rules", { exact: false }).count()).toBe(0);
-    expect(browser.pageErrors).toEqual([]);
+    expect(pageErrors).toEqual([]);
   });
 
   it("shows the service's error and keeps the stored drafts when the call fails", async () => {
-    replies.push(anthropicError(401, "authentication_error", "invalid x-api-key"));
+    fake.enqueue(anthropicError(401, "authentication_error", "invalid x-api-key"));
     const before = await storedEntries();
     await page.getByRole("button", { name: "Re-analyze day" }).click();
     await page.getByText("Analysis failed: invalid x-api-key").waitFor();

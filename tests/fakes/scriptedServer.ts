@@ -1,7 +1,8 @@
 // A scripted HTTP server on 127.0.0.1 for tests: each request takes the next reply
 // of its script, and every request is recorded (method, path, headers, body).
 // Answers carry CORS headers so that pages in a browser or web view can call it.
-import { createServer, type IncomingHttpHeaders, type Server, type ServerResponse } from "node:http";
+import { createServer, type IncomingHttpHeaders, type IncomingMessage, type Server, type ServerResponse } from "node:http";
+import { createServer as createTlsServer } from "node:https";
 import type { AddressInfo } from "node:net";
 
 export interface RecordedRequest {
@@ -65,15 +66,22 @@ function writeJson(res: ServerResponse, reply: JsonReply): void {
   res.end(JSON.stringify(reply.body));
 }
 
+/** A certificate and its key (PEM), for a server that speaks HTTPS. */
+export interface TlsIdentity {
+  cert: string;
+  key: string;
+}
+
 /**
  * Starts the server. A request without a scripted reply gets a 500 whose body says
- * so, which tests see as a failure rather than a hang. `port` 0 picks a free port.
+ * so, which tests see as a failure rather than a hang. `port` 0 picks a free port;
+ * with `tls` it speaks HTTPS.
  */
-export async function startScriptedServer(port = 0): Promise<ScriptedServer> {
+export async function startScriptedServer(port = 0, tls?: TlsIdentity): Promise<ScriptedServer> {
   const script: Reply[] = [];
   const requests: RecordedRequest[] = [];
   let finished = 0;
-  const server: Server = createServer((req, res) => {
+  const handle = (req: IncomingMessage, res: ServerResponse) => {
     const chunks: Buffer[] = [];
     req.on("data", (c: Buffer) => chunks.push(c));
     req.on("end", () => {
@@ -101,14 +109,15 @@ export async function startScriptedServer(port = 0): Promise<ScriptedServer> {
       else if (reply.kind === "json") writeJson(res, reply);
       else void writeStream(res, reply).finally(() => (finished += 1));
     });
-  });
+  };
+  const server: Server = tls ? createTlsServer(tls, handle) : createServer(handle);
   await new Promise<void>((resolve, reject) => {
     server.once("error", reject);
     server.listen(port, "127.0.0.1", () => resolve());
   });
   const { port: bound } = server.address() as AddressInfo;
   return {
-    origin: `http://127.0.0.1:${bound}`,
+    origin: `${tls ? "https" : "http"}://127.0.0.1:${bound}`,
     requests,
     streamsFinished: () => finished,
     enqueue: (...replies) => void script.push(...replies),
