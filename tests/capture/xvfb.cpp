@@ -35,7 +35,7 @@ void Xvfb::start(std::optional<int> number) {
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
   std::vector<std::string> args = {"Xvfb"};
   if (number) {
-    args.push_back(":" + std::to_string(*number));
+    args.push_back(std::string(":").append(std::to_string(*number)));
   } else {
     args.insert(args.end(), {"-displayfd", std::to_string(fds[1])});
   }
@@ -65,7 +65,7 @@ void Xvfb::start(std::optional<int> number) {
     char c;
     while (read(fds[0], &c, 1) == 1 && c != '\n') digits += c;
     if (digits.empty()) throw std::runtime_error("Xvfb gave no display number");
-    display_ = ":" + digits;
+    display_ = std::string(":").append(digits);
   }
   close(fds[0]);
   for (int i = 0; i < 200 && !answers(display_); ++i) {
