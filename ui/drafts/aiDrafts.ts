@@ -1,12 +1,12 @@
 // The language-model drafter: the day as a prompt, one call, drafts as entries.
-import type { Entry, Project } from "../store/types";
+import type { Entry, Meeting, Project } from "../store/types";
 import { chooseEngine } from "./engine";
 import type { Endpoints, FetchFunction } from "./modelClient";
 import { partialReporter } from "./partials";
 import { lineMinutes, logLines, systemText, userPrompt } from "./prompt";
 import type { AiDraftEntry } from "./schema";
 import { toSuggestedEntry } from "./suggested";
-import type { DraftBlock, DraftMeeting } from "./types";
+import type { DraftBlock } from "./types";
 
 export interface AiDraftRequest {
   /** Anthropic key, trimmed; may be empty. */
@@ -23,7 +23,7 @@ export interface AiDraftRequest {
   rounding: number;
   /** "{project}: {description}" per dismissed entry of the day. */
   dismissed?: string[];
-  meetings?: DraftMeeting[];
+  meetings?: Meeting[];
   /** Receives growing lists of partial drafts while the answer streams. */
   onPartial?: ((entries: Entry[]) => void) | null;
   language?: string;

@@ -3,8 +3,8 @@ import { createHash } from "node:crypto";
 import { activityLines, lineMinutes, logLines, preferencesText, systemText, userPrompt } from "./prompt";
 import { SYSTEM_PROMPT } from "./systemPrompt";
 import { resolveLanguage } from "./languages";
-import type { Project } from "../store/types";
-import type { DraftBlock, DraftMeeting } from "./types";
+import type { Meeting, Project } from "../store/types";
+import type { DraftBlock } from "./types";
 
 const at = (h: number, m: number, s = 0) => new Date(2026, 11, 14, h, m, s).getTime() / 1000;
 
@@ -23,7 +23,7 @@ const blocks: DraftBlock[] = [
   block("Away", at(12, 0), at(12, 31), 1860, [], true),
   block("Finder", at(12, 40), at(12, 41), 60),
 ];
-const meetings: DraftMeeting[] = [
+const meetings: Meeting[] = [
   { start_ts: at(13, 0), end_ts: at(13, 30), title: "ACME weekly sync" },
   { start_ts: at(15, 0), end_ts: at(15, 0), title: "Zero" },
 ];

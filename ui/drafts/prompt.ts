@@ -1,10 +1,10 @@
 // The two prompt texts of the language-model drafter and the numbered activity log
 // they carry. The log lines double as the evidence of model-drafted entries.
 import { formatClock } from "../shell/format";
-import type { Project } from "../store/types";
+import type { Meeting, Project } from "../store/types";
 import { AI_LANGUAGES, resolveLanguage } from "./languages";
 import { SYSTEM_PROMPT } from "./systemPrompt";
-import type { DraftBlock, DraftMeeting } from "./types";
+import type { DraftBlock } from "./types";
 
 const MIN_BLOCK_SECS = 60;
 const TITLES_PER_LINE = 3;
@@ -37,12 +37,12 @@ export function activityLines(blocks: readonly DraftBlock[]): string[] {
   return blocks.filter((b) => b.seconds >= MIN_BLOCK_SECS).map(blockLine);
 }
 
-function meetingLine(meeting: DraftMeeting): string {
+function meetingLine(meeting: Meeting): string {
   return `${range(meeting.start_ts, meeting.end_ts, meeting.end_ts - meeting.start_ts)} MEETING \u2014 "${meeting.title}"`;
 }
 
 /** The whole log without numbers: block lines, then every meeting (whatever its length). */
-export function logLines(blocks: readonly DraftBlock[], meetings: readonly DraftMeeting[]): string[] {
+export function logLines(blocks: readonly DraftBlock[], meetings: readonly Meeting[]): string[] {
   return [...activityLines(blocks), ...meetings.map(meetingLine)];
 }
 
@@ -76,7 +76,7 @@ export interface PromptInput {
   date: string;
   blocks: readonly DraftBlock[];
   projects: readonly Project[];
-  meetings: readonly DraftMeeting[];
+  meetings: readonly Meeting[];
   dismissed: readonly string[];
 }
 

@@ -18,9 +18,3 @@ export interface DraftBlock {
   personal?: boolean;
 }
 
-/** A calendar event of the day, as the drafters read it. */
-export interface DraftMeeting {
-  start_ts: number;
-  end_ts: number;
-  title: string;
-}
