@@ -1,6 +1,5 @@
 #include "records/json_reader.h"
 
-#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "records/record_fields.h"
+#include "records/value_description.h"
 
 namespace pelmor::records {
 namespace {
@@ -29,45 +29,6 @@ Failure invalid_value(const json& found, std::string_view expected) {
 
 Failure invalid_length(std::size_t given, std::string_view expected) {
   return "invalid length " + std::to_string(given) + ", expected " + std::string(expected);
-}
-
-// Plain decimal digits of the shortest round-trip form, with ".0" for whole values.
-std::string float_text(double value) {
-  char buf[400];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-  if (ec != std::errc()) {
-    end = std::to_chars(buf, buf + sizeof buf, value).ptr;
-  }
-  std::string text(buf, end);
-  if (text.find_first_of(".ein") == std::string::npos) text += ".0";
-  return text;
-}
-
-// A double-quoted literal: quote, backslash and control characters escaped.
-std::string quoted(const std::string& text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (b < 0x20 || b == 0x7f) {
-          out += "\\u{";
-          if (b >= 0x10) out += kHex[b >> 4];
-          out += kHex[b & 0xf];
-          out += '}';
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
 }
 
 // ---- values ------------------------------------------------------------------
@@ -188,20 +149,6 @@ Failure read_into(const json& v, R& out) {
 }
 
 }  // namespace
-
-std::string describe(const json& value) {
-  switch (value.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return value.get<bool>() ? "boolean `true`" : "boolean `false`";
-    case json::value_t::number_integer: return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
-    case json::value_t::number_unsigned: return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
-    case json::value_t::number_float: return "floating point `" + float_text(value.get<double>()) + "`";
-    case json::value_t::string: return "string " + quoted(value.get_ref<const std::string&>());
-    case json::value_t::array: return "sequence";
-    case json::value_t::object: return "map";
-    default: return "bytes";
-  }
-}
 
 template <class T>
 Result<T> read(const json& value) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "records/records.h"
+#include "records/value_description.h"
 #include "util/result.h"
 
 namespace pelmor::records {
@@ -18,9 +19,5 @@ namespace pelmor::records {
 // an array of its fields by position.
 template <class T>
 Result<T> read(const nlohmann::json& value);
-
-// How a message describes the value it found: "null", "boolean `true`",
-// "integer `5`", "floating point `1.5`", "string \"x\"", "sequence", "map".
-std::string describe(const nlohmann::json& value);
 
 }  // namespace pelmor::records

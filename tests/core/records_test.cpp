@@ -58,9 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"i64 u64 max", outcome<std::int64_t>, "18446744073709551615",
                  "invalid value: integer `18446744073709551615`, expected i64"},
         ReadCase{"i64 beyond u64", outcome<std::int64_t>, "18446744073709551616",
-                 "invalid type: floating point `18446744073709551616.0`, expected i64"},
+                 "invalid type: floating point `18446744073709552000.0`, expected i64"},
         ReadCase{"i64 below range", outcome<std::int64_t>, "-9223372036854775809",
-                 "invalid type: floating point `-9223372036854775808.0`, expected i64"},
+                 "invalid type: floating point `-9223372036854776000.0`, expected i64"},
         ReadCase{"i64 bool", outcome<std::int64_t>, "true", "invalid type: boolean `true`, expected i64"},
         ReadCase{"i64 null", outcome<std::int64_t>, "null", "invalid type: null, expected i64"},
         ReadCase{"i64 array", outcome<std::int64_t>, "[1]", "invalid type: sequence, expected i64"},
@@ -135,6 +135,36 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"list fails at its first bad element", outcome<std::vector<SpanInput>>,
                  R"([[1,2,"Mail","",false],[1,2,"Mail","",0],[1]])",
                  "invalid type: integer `0`, expected a boolean"}));
+
+// Floats in plain decimal from their shortest digits; strings as escaped literals.
+struct DescribeCase {
+  const char* input;  // JSON text
+  const char* expected;
+};
+
+class Description : public ::testing::TestWithParam<DescribeCase> {};
+
+TEST_P(Description, shows_the_value_as_sent) {
+  EXPECT_EQ(describe(json::parse(GetParam().input)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    records, Description,
+    ::testing::Values(
+        DescribeCase{"0.30000000000000004", "floating point `0.30000000000000004`"},
+        DescribeCase{"-2.5e2", "floating point `-250.0`"},
+        DescribeCase{"1e-7", "floating point `0.0000001`"},
+        DescribeCase{"1.25e-3", "floating point `0.00125`"},
+        DescribeCase{"1e22", "floating point `10000000000000000000000.0`"},
+        DescribeCase{"1.5e25", "floating point `15000000000000000000000000.0`"},
+        DescribeCase{"-0.0", "floating point `-0.0`"},
+        DescribeCase{"9007199254740993.0", "floating point `9007199254740992.0`"},
+        DescribeCase{R"("tab\tNUL\u0000del\u007fc1\u0085")",
+                     R"(string "tab\tNUL\0del\u{7f}c1\u{85}")"},
+        DescribeCase{R"("a\u00a0b\u200bc\u2028d\ufeff")", R"(string "a\u{a0}b\u{200b}c\u{2028}d\u{feff}")"},
+        DescribeCase{R"("Blåbær — ✓ 😀 'x'")", R"(string "Blåbær — ✓ 😀 'x'")"},
+        DescribeCase{"[]", "sequence"},
+        DescribeCase{"{}", "map"}));
 
 TEST(entry_reader, absent_optional_fields_take_their_absent_values) {
   json input = entry_object();

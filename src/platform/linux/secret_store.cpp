@@ -44,6 +44,10 @@ Result<std::optional<std::string>> SecretStore::get(std::string_view key) {
 }
 
 Result<void> SecretStore::set(std::string_view key, std::string_view secret) {
+  // The service takes a C string: a NUL would cut the secret short unnoticed.
+  if (secret.find('\0') != std::string_view::npos) {
+    return make_error("a credential may not contain a NUL character");
+  }
   const std::string account(key);
   const std::string value(secret);
   const std::string label = "Pelmor: " + account;
