@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Smoke test of the real binary (run under xvfb-run and dbus-run-session):
 # the window "Pelmor" appears, the page loads, one command round trip and one
-# refused fetch come back from the page, a streamed body arrives in pieces, pelmor.db exists in the data folder, a
-# second launch hands over to the running instance, and the quit path exits 0.
+# refused fetch come back from the page, a streamed body arrives in pieces,
+# pelmor.db exists in the data folder, a second launch hands over to the running
+# instance, and the quit path exits 0.
 #   smoke_test.sh <path to pelmor> <path to shell_sse_server>
 set -uo pipefail
 bin=$1
