@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "db/db.h"
 #include "platform/linux/secret_store.h"
+#include "support/test_core.h"
 
 namespace pelmor::platform::linux_impl {
 namespace {
@@ -77,6 +79,28 @@ TEST_F(SecretServiceStore, items_carry_the_application_as_service_and_the_key_as
   ASSERT_NE(found, nullptr);
   EXPECT_STREQ(found, "1//refresh");
   secret_password_free(found);
+}
+
+// The settings commands over the real store: a secret never reaches the table,
+// and one left there by an older file moves into the keyring.
+TEST_F(SecretServiceStore, settings_commands_keep_secrets_in_the_keyring) {
+  testing::TestCore core;
+  core.services.credentials = &store;
+  ASSERT_TRUE(db::set_setting(*core.conn(), "google_refresh_token", "1//old-row").ok());
+  const commands::Json args = {{"key", "api_key"}, {"value", "sk-live"}};
+  ASSERT_TRUE(core.call("set_setting", args).ok());
+
+  auto settings = core.call("get_settings");
+  ASSERT_TRUE(settings.ok()) << settings.error().message;
+  EXPECT_EQ(settings->at("api_key"), "sk-live");
+  EXPECT_EQ(settings->at("google_refresh_token"), "1//old-row");
+  EXPECT_EQ(get_or_fail("google_refresh_token"), "1//old-row");
+  EXPECT_EQ(db::get_setting(*core.conn(), "google_refresh_token"), std::nullopt);
+  EXPECT_EQ(db::get_setting(*core.conn(), "api_key"), std::nullopt);
+
+  ASSERT_TRUE(core.call("set_setting", commands::Json{{"key", "api_key"}, {"value", ""}}).ok());
+  EXPECT_EQ(get_or_fail("api_key"), "<none>");
+  EXPECT_FALSE(core.call("get_settings")->contains("api_key"));
 }
 
 }  // namespace
