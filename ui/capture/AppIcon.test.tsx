@@ -1,5 +1,6 @@
 import { act, render, screen } from "@testing-library/react";
 import { AppIcon } from "./AppIcon";
+import { useAppIcon } from "./useAppIcon";
 import { backend } from "../shell/backend";
 
 vi.mock("../shell/backend", () => ({ backend: { appIcon: vi.fn() } }));
@@ -65,6 +66,23 @@ describe("AppIcon", () => {
     expect(tile).toHaveTextContent("?");
     expect(tile).toHaveStyle({ background: "#8b96ff", width: "24px", borderRadius: "6px" });
     expect(appIcon).not.toHaveBeenCalled();
+  });
+
+  it("never shows one name's icon under another, not even for one render", async () => {
+    appIcon.mockImplementation((name) => Promise.resolve(name === "Preview" ? "RklO" : null));
+    const seen: string[] = [];
+    function Probe({ app }: { app: string }) {
+      const url = useAppIcon(app);
+      seen.push(`${app}:${url ?? "none"}`);
+      return null;
+    }
+    const { rerender } = render(<Probe app="Preview" />);
+    await flush();
+    rerender(<Probe app="Notes" />);
+    await flush();
+    expect(seen).toContain("Preview:data:image/png;base64,RklO");
+    expect(seen.filter((s) => s.startsWith("Notes:"))).not.toContain("Notes:data:image/png;base64,RklO");
+    expect(seen.at(-1)).toBe("Notes:none");
   });
 
   it("ignores an answer that arrives after the name changed", async () => {

@@ -162,4 +162,18 @@ describe("Timeline zoom", () => {
     expect(screen.getByTitle("Reset zoom")).toHaveTextContent(`${Math.round((zoom / 2.1) * 100)}%`);
     expect(layout.gridTop() + minute * zoom).toBeCloseTo(250);
   });
+
+  it("keeps the pointer's minute when several pinch events arrive before one redraw", () => {
+    const { container } = renderInScroller([block(at(9), at(17))]);
+    const layout = fakeLayout(container);
+    const minute = (250 - layout.gridTop()) / 2.1;
+    const pinch = () => new WheelEvent("wheel", { deltaY: -20, clientY: 250, ctrlKey: true, bubbles: true, cancelable: true });
+    act(() => {
+      layout.grid.dispatchEvent(pinch());
+      layout.grid.dispatchEvent(pinch());
+    });
+    const zoom = 2.1 * Math.exp(0.4);
+    expect(screen.getByTitle("Reset zoom")).toHaveTextContent(`${Math.round((zoom / 2.1) * 100)}%`);
+    expect(layout.gridTop() + minute * zoom).toBeCloseTo(250);
+  });
 });

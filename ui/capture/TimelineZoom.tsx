@@ -31,6 +31,8 @@ export function useTimelineZoom(gridRef: RefObject<HTMLElement | null>): Timelin
   const [zoom, setZoom] = useState(TIMELINE_DEFAULT_ZOOM);
   const zoomRef = useRef(zoom);
   zoomRef.current = zoom;
+  /** The zoom the grid's current layout was drawn at; anchors are read against it. */
+  const drawnZoom = useRef(zoom);
   const pending = useRef<ZoomAnchor | null>(null);
 
   const container = useCallback(
@@ -44,8 +46,10 @@ export function useTimelineZoom(gridRef: RefObject<HTMLElement | null>): Timelin
       const current = zoomRef.current;
       if (next === current) return; // nothing will be drawn, so no anchor may linger
       const grid = gridRef.current;
+      // Several pinch events may arrive before a redraw: the layout still shows the
+      // drawn zoom, not the one the last event asked for.
       pending.current =
-        grid && screenY !== null ? anchorAt(screenY, grid.getBoundingClientRect().top, current) : null;
+        grid && screenY !== null ? anchorAt(screenY, grid.getBoundingClientRect().top, drawnZoom.current) : null;
       zoomRef.current = next;
       setZoom(next);
     },
@@ -61,6 +65,7 @@ export function useTimelineZoom(gridRef: RefObject<HTMLElement | null>): Timelin
     const anchor = pending.current;
     const grid = gridRef.current;
     const scroller = container();
+    drawnZoom.current = zoom;
     pending.current = null;
     if (!anchor || !grid || !scroller) return;
     scroller.scrollTop += anchorScrollDelta(anchor, zoom, grid.getBoundingClientRect().top);
