@@ -36,8 +36,8 @@ bool is_excluded(std::string_view app, std::string_view excluded_apps) {
   const std::string name = to_lower(app);
   while (true) {
     const std::size_t comma = excluded_apps.find(',');
-    const std::string piece = to_lower(trim_space(excluded_apps.substr(0, comma)));
-    if (piece.size() >= 2 && name.find(piece) != std::string::npos) return true;
+    const std::string item = to_lower(trim_space(excluded_apps.substr(0, comma)));
+    if (item.size() >= 2 && name.find(item) != std::string::npos) return true;
     if (comma == std::string_view::npos) return false;
     excluded_apps.remove_prefix(comma + 1);
   }

@@ -25,8 +25,8 @@ std::uint64_t parse_idle_threshold(const std::optional<std::string>& stored);
 // Reads idle_threshold_secs and excluded_apps; the caller holds the lock.
 SampleSettings read_sample_settings(db::Connection& conn);
 
-// Whether the application is excluded: the list is split at ",", each piece
-// trimmed and lower-cased; pieces under 2 bytes are ignored; a piece that is
+// Whether the application is excluded: the list is split at ",", each item
+// trimmed and lower-cased; items under 2 bytes are ignored; an item that is
 // contained in the lower-cased application name excludes it.
 bool is_excluded(std::string_view app, std::string_view excluded_apps);
 

@@ -17,9 +17,9 @@ using testing::CaptureDb;
 using testing::FakeProbe;
 using testing::SpanRow;
 
-std::string repeat(std::string_view piece, int n) {
+std::string repeat(std::string_view part, int n) {
   std::string out;
-  for (int i = 0; i < n; ++i) out += piece;
+  for (int i = 0; i < n; ++i) out += part;
   return out;
 }
 
@@ -131,7 +131,7 @@ struct ExclusionCase {
 
 class Exclusion : public ::testing::TestWithParam<ExclusionCase> {};
 
-TEST_P(Exclusion, matches_contained_pieces_in_any_case) {
+TEST_P(Exclusion, matches_contained_items_in_any_case) {
   EXPECT_EQ(is_excluded(GetParam().app, GetParam().list), GetParam().excluded);
 }
 
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExclusionCase{"KeePassXC Browser", "1Password, Bitwarden, KeePassXC", true},
                       ExclusionCase{"1password", "1Password, Bitwarden, KeePassXC", true},
                       ExclusionCase{"Editor", "1Password, Bitwarden, KeePassXC", false},
-                      ExclusionCase{"Xterm", "x, y", false},  // one-letter pieces exclude nothing
+                      ExclusionCase{"Xterm", "x, y", false},  // one-letter items exclude nothing
                       ExclusionCase{"Editor", "", false}, ExclusionCase{"Editor", " , ,", false},
                       ExclusionCase{"ÆØÅ Notes", "  æøå  ", true},
                       ExclusionCase{"Unknown", "unknown", true}));

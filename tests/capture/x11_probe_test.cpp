@@ -17,7 +17,7 @@
 namespace pelmor::platform::linux_impl {
 namespace {
 
-using testing::WindowSpec;
+using testing::WindowSetup;
 using testing::XClient;
 using testing::Xvfb;
 
@@ -48,7 +48,7 @@ Xvfb* X11::server = nullptr;
 
 struct WindowCase {
   const char* name;
-  WindowSpec spec;
+  WindowSetup setup;
   std::string app, title;
 };
 void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
@@ -57,7 +57,7 @@ class X11Window : public X11, public ::testing::WithParamInterface<WindowCase> {
 
 TEST_P(X11Window, reads_the_active_window) {
   const WindowCase& c = GetParam();
-  client.set_active(client.create(c.spec));
+  client.set_active(client.create(c.setup));
   auto front = probe->front_window();
   ASSERT_TRUE(front) << front.error().message;
   EXPECT_EQ(front->app, c.app);

@@ -106,14 +106,14 @@ void XClient::set_property(xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
                       static_cast<std::uint32_t>(bytes.size()), bytes.data());
 }
 
-xcb_window_t XClient::create(const WindowSpec& spec) {
+xcb_window_t XClient::create(const WindowSetup& setup) {
   const xcb_window_t w = xcb_generate_id(conn_);
-  xcb_create_window(conn_, XCB_COPY_FROM_PARENT, w, root_, 0, 0, spec.width, spec.height, 0,
+  xcb_create_window(conn_, XCB_COPY_FROM_PARENT, w, root_, 0, 0, setup.width, setup.height, 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-  if (spec.net_wm_name) set_property(w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), *spec.net_wm_name);
-  if (spec.wm_name) set_property(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, *spec.wm_name);
-  if (spec.wm_class) set_property(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, *spec.wm_class);
-  if (spec.mapped) xcb_map_window(conn_, w);
+  if (setup.net_wm_name) set_property(w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), *setup.net_wm_name);
+  if (setup.wm_name) set_property(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, *setup.wm_name);
+  if (setup.wm_class) set_property(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, *setup.wm_class);
+  if (setup.mapped) xcb_map_window(conn_, w);
   sync();
   return w;
 }

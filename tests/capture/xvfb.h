@@ -28,7 +28,7 @@ class Xvfb {
   std::string display_;
 };
 
-struct WindowSpec {
+struct WindowSetup {
   std::uint16_t width = 200, height = 100;
   bool mapped = true;
   std::optional<std::string> net_wm_name = std::nullopt;  // UTF8_STRING
@@ -43,7 +43,7 @@ class XClient {
   XClient(const XClient&) = delete;
   XClient& operator=(const XClient&) = delete;
 
-  xcb_window_t create(const WindowSpec& spec);
+  xcb_window_t create(const WindowSetup& setup);
   void destroy(xcb_window_t window);
   // Sets the root's _NET_ACTIVE_WINDOW (0 for none) and waits until the server has it.
   void set_active(xcb_window_t window);
