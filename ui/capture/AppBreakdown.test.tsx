@@ -54,6 +54,14 @@ describe("AppBreakdown", () => {
     expect(screen.queryByRole("list")).toBeNull();
   });
 
+  it("shows application names and window titles as text, never as markup", () => {
+    const app = "<i>Code</i>";
+    render(<AppBreakdown blocks={[block(app, 600, [{ title: '<img src="x" onerror="alert(1)">', seconds: 600 }])]} />);
+    fireEvent.click(screen.getByRole("button", { name: /^<i>Code<\/i>/ }));
+    expect(screen.getByText('<img src="x" onerror="alert(1)">')).toBeInTheDocument();
+    expect(document.querySelector("i, img, [onerror]")).toBeNull();
+  });
+
   it.each([
     [59, null],
     [60, "1m"],

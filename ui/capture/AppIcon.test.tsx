@@ -54,9 +54,14 @@ describe("AppIcon", () => {
     expect(appIcon).toHaveBeenCalledTimes(1);
   });
 
-  it("draws the calendar glyph for meetings without asking", () => {
-    render(<AppIcon app="MEETING" />);
-    expect(screen.getByTestId("app-meeting-tile")).toBeInTheDocument();
+  it.each([
+    [undefined, "24px", "6px", "13"],
+    [30, "30px", "8px", "17"], // round(7.5) = 8, round(16.5) = 17
+  ])("draws the calendar glyph for meetings without asking (size %s)", (size, tile, radius, glyph) => {
+    render(<AppIcon app="MEETING" size={size} />);
+    const meeting = screen.getByTestId("app-meeting-tile");
+    expect(meeting).toHaveStyle({ width: tile, height: tile, borderRadius: radius });
+    expect(meeting.querySelector("svg")).toHaveAttribute("width", glyph);
     expect(appIcon).not.toHaveBeenCalled();
   });
 

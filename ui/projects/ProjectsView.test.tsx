@@ -32,6 +32,14 @@ describe("ProjectsView", () => {
     expect(internal.textContent).toBe("InternalNo client · no keywords yetdefault rateInternal");
   });
 
+  it("shows names and clients as text, never as markup", () => {
+    const name = '<img src="x" onerror="alert(1)">';
+    view([{ ...projects[0]!, name, client: "<b>ACME</b>" }]);
+    expect(screen.getByText(name)).toBeInTheDocument();
+    expect(screen.getByText("<b>ACME</b>")).toBeInTheDocument();
+    expect(document.querySelector("img, b, [onerror]")).toBeNull();
+  });
+
   it("saves through the view and closes the editor at once", async () => {
     let finish!: () => void;
     const onSave = vi.fn(() => new Promise<void>((r) => (finish = r)));
