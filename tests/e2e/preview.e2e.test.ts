@@ -19,6 +19,22 @@ afterAll(async () => {
   await app?.close();
 });
 
+describe("the built page", () => {
+  it("is English UTF-8 titled Pelmor, loads its script before its stylesheet, and holds only the root", async () => {
+    const html = await (await fetch(app.server.url)).text();
+    expect(html).toMatch(/<html lang="en">/);
+    expect(html).toMatch(/<meta charset="UTF-8" \/>/);
+    expect(html).toContain('<meta name="viewport" content="width=device-width, initial-scale=1.0" />');
+    expect(html).toContain("<title>Pelmor</title>");
+    const head = html.slice(html.indexOf("<head>"), html.indexOf("</head>"));
+    const tags = [...head.matchAll(/<(script|link)\b[^>]*>/g)].map((m) => m[0]);
+    expect(tags).toHaveLength(2);
+    expect(tags[0]).toMatch(/^<script type="module" crossorigin src="[^"]+\.js">$/);
+    expect(tags[1]).toMatch(/^<link rel="stylesheet" crossorigin href="[^"]+\.css">$/);
+    expect(html.slice(html.indexOf("<body>") + 6, html.indexOf("</body>")).trim()).toBe('<div id="root"></div>');
+  });
+});
+
 describe("the browser preview", () => {
   it("seeds today with the sample day and its projects once, not again on reload", async () => {
     await expect.poll(() => stored("spans.seq")).toBe(86);

@@ -1,8 +1,6 @@
 // The interface against the real core: a stand-in for the shell's injected object
 // forwards every command to build/bin/bridge-server, so that both sides are held to
-// one contract. Runs once the server is part of the C++ build; from then on a
-// missing binary fails clearly.
-import { existsSync } from "node:fs";
+// one contract. A missing binary fails clearly (PELMOR_BRIDGE_SERVER names another build).
 import { mkdtemp, readFile, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -11,13 +9,10 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium, type Browser } from "./support/browser";
 import { startBridgeServer, type BridgeServer } from "./support/bridgeServer";
 import { bundleScript } from "./support/harness";
-import { DIST_DIR, REPO_ROOT, requireBuilt } from "./support/paths";
+import { DIST_DIR, requireBuilt } from "./support/paths";
 import { installShellStandIn, readStandIn } from "./support/shellStandIn";
 import { serveStatic, type StaticServer } from "./support/staticServer";
 import type { IpcBackend } from "../../ui/shell/backend";
-
-const serverInBuild = existsSync(join(REPO_ROOT, "tests/support/bridge_server/CMakeLists.txt"));
-if (!serverInBuild) console.warn("real-core tests wait for bridge-server to join the C++ build");
 
 let core: BridgeServer;
 let web: StaticServer;
@@ -25,7 +20,6 @@ let browser: Browser;
 let saveDir: string;
 
 beforeAll(async () => {
-  if (!serverInBuild) return;
   requireBuilt(join(DIST_DIR, "index.html"), "build the interface (npm run build)");
   core = await startBridgeServer();
   web = await serveStatic(DIST_DIR, { "/harness.html": "<!doctype html><title>harness</title>" });
@@ -64,7 +58,7 @@ function inPage<T>(page: Page, fn: (b: IpcBackend) => Promise<T>): Promise<T | {
   ) as Promise<T | { rejected: unknown }>;
 }
 
-describe.runIf(serverInBuild)("the interface against the real core", () => {
+describe("the interface against the real core", () => {
   it("makes one round trip for every group of Backend operations", async () => {
     const page = await harnessPage(join(saveDir, "Invoice 1001.pdf"));
 

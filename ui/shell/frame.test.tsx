@@ -70,6 +70,14 @@ describe("Toast", () => {
     expect(TOAST_TONE_CLASSES.warn).toBe(TOAST_TONE_CLASSES.error);
     expect(TOAST_TONE_CLASSES.info).not.toBe(TOAST_TONE_CLASSES.error);
   });
+
+  it("shows an outside error text as text, markup and line breaks included", () => {
+    const text = 'no such file: <img src=x onerror="alert(1)">\nsecond line';
+    render(<Toast toast={{ text, tone: "error" }} />);
+    const box = screen.getByRole("status");
+    expect(box.textContent).toBe(text);
+    expect(box.querySelector("img")).toBeNull();
+  });
 });
 
 describe("ConfirmDialog", () => {

@@ -307,4 +307,71 @@ describe("day actions", () => {
     act(() => result.current.day.onCopied("CSV"));
     expect(result.current.toast?.text).toBe("CSV copied to clipboard.");
   });
+
+  type EntryAction = "onApprove" | "onDelete" | "onDismiss" | "onRestore";
+  it.each<[EntryAction, string | null]>([
+    ["onApprove", "approved"],
+    ["onRestore", "suggested"],
+    ["onDismiss", "dismissed"],
+    ["onDelete", null],
+  ])("%s changes the entry by its id and reloads; without an id it sends nothing", async (action, status) => {
+    const b = makeBackend();
+    await b.setSetting("demo_seeded", "1");
+    await b.upsertEntry(entry({ status: "exported" }));
+    const result = await mounted(b);
+    const setStatus = vi.spyOn(b, "setEntryStatus");
+    const remove = vi.spyOn(b, "deleteEntry");
+    await act(() => result.current.day[action](entry({ id: null })));
+    expect([setStatus.mock.calls, remove.mock.calls]).toEqual([[], []]);
+    await act(() => result.current.day[action](result.current.day.entries[0]!));
+    expect(result.current.day.entries.map((e) => e.status)).toEqual(status === null ? [] : [status]);
+  });
+
+  it("stores a new entry and an edit, and stops silently when a call fails", async () => {
+    const b = makeBackend();
+    await b.setSetting("demo_seeded", "1");
+    const result = await mounted(b);
+    await act(() => result.current.day.onSave(entry({ id: null, description: "new" })));
+    const stored = result.current.day.entries[0]!;
+    expect([stored.id, stored.description]).toEqual([1, "new"]);
+    await act(() => result.current.day.onSave({ ...stored, description: "edited" }));
+    expect(result.current.day.entries.map((e) => e.description)).toEqual(["edited"]);
+
+    vi.spyOn(b, "setEntryStatus").mockRejectedValue("database is locked");
+    const shown = result.current.day.entries;
+    await act(() => result.current.day.onApprove(shown[0]!));
+    expect(result.current.day.entries).toBe(shown);
+    expect(result.current.toast).toBeNull();
+  });
+
+  it("saves and deletes projects, then lists them afresh", async () => {
+    const b = makeBackend();
+    await b.setSetting("demo_seeded", "1");
+    const result = await mounted(b);
+    const project = { name: "Beta", client: "", color: "#fff", keywords: "", billable: true, min_minutes: 0, rate: 0 };
+    await act(() => result.current.day.onSaveProject(project));
+    await act(() => result.current.projects.onSave({ ...project, name: "Alpha" }));
+    expect(result.current.projects.projects.map((p) => p.name)).toEqual(["Alpha", "Beta"]);
+    await act(() => result.current.projects.onDelete(result.current.projects.projects[1]!.id!));
+    expect(result.current.projects.projects.map((p) => p.name)).toEqual(["Alpha"]);
+  });
+
+  it("loads the whole sample day for a day that is not today, and all of it in the browser preview", async () => {
+    const shell = makeBackend(true);
+    let result = await mounted(shell);
+    act(() => result.current.day.onDateChange("2024-05-10"));
+    await flush();
+    await act(() => result.current.day.onSeedDemo());
+    const { start, end } = dayBounds("2024-05-10");
+    const whole = await shell.getSpans(start, end);
+    expect(whole).toHaveLength(86);
+    expect(result.current.day.blocks.length).toBeGreaterThan(5);
+
+    const preview = makeBackend();
+    await preview.setSetting("demo_seeded", "1");
+    result = await mounted(preview);
+    await act(() => result.current.day.onSeedDemo());
+    const today = dayBounds("2024-05-14");
+    expect(await preview.getSpans(today.start, today.end)).toHaveLength(86);
+  });
 });

@@ -80,26 +80,46 @@ export function prefersReducedMotion(): boolean {
     : false;
 }
 
-/** The shell's window operations on the page's own window, loaded on first use. */
+/** The shell's handle of the page's own window; its module is loaded on first use. */
+export async function currentWindow() {
+  const { getCurrentWindow } = await import("../api/window");
+  return getCurrentWindow();
+}
+
+/** A size in logical pixels for the shell's window operations; its module is loaded on first use. */
+export async function logicalSize(width: number, height: number) {
+  const { LogicalSize } = await import("../api/dpi");
+  return new LogicalSize(width, height);
+}
+
+/** WindowOps over the shell's window module. */
 async function shellWindowOps(): Promise<WindowOps> {
-  const { invoke } = await import("../api/core");
-  const run = (cmd: string, args: Record<string, unknown> = {}) => invoke<null>(cmd, args).then(() => undefined);
+  const win = await currentWindow();
+  const logical = (size: Size) => logicalSize(size.width, size.height);
   return {
-    setMinSize: (size) => run("window:set_min_size", size ? { ...size } : { size: null }),
-    setResizable: (resizable) => run("window:set_resizable", { resizable }),
-    setSize: (size) => run("window:set_size", { ...size }),
-    center: () => run("window:center"),
+    setMinSize: async (size) => win.setMinSize(size ? await logical(size) : null),
+    setResizable: (resizable) => win.setResizable(resizable),
+    setSize: async (size) => win.setSize(await logical(size)),
+    center: () => win.center(),
   };
 }
 
 /** Before onboarding shows: in the shell only; never fails. */
 export async function shrinkWindowForOnboarding(live: boolean, ops?: WindowOps): Promise<void> {
   if (!live) return;
-  await shrinkWindow(ops ?? (await shellWindowOps()));
+  try {
+    await shrinkWindow(ops ?? (await shellWindowOps()));
+  } catch {
+    // The shell's window module could not be loaded: the window keeps its size.
+  }
 }
 
 /** After onboarding has gone: in the shell only; never fails. */
 export async function growWindowAfterOnboarding(live: boolean, ops?: WindowOps): Promise<void> {
   if (!live) return;
-  await growWindow(ops ?? (await shellWindowOps()), prefersReducedMotion());
+  try {
+    await growWindow(ops ?? (await shellWindowOps()), prefersReducedMotion());
+  } catch {
+    // As above.
+  }
 }

@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { makeEntry } from "./testFixtures";
 import { LocalStorageBackend } from "./localStorageBackend";
 import type { Entry, Invoice, Project, Span } from "./types";
@@ -196,5 +196,45 @@ describe("storage failures", () => {
     const failing = new LocalStorageBackend(full);
     await expect(failing.upsertProject(project("A"))).rejects.toThrow("quota");
     expect(items.get("pelmor.projects.seq")).toBe("1");
+  });
+});
+
+describe("status and shell services in the browser", () => {
+  it.each<[string, (x: LocalStorageBackend) => Promise<unknown>, unknown]>([
+    ["trackingStatus", (x) => x.trackingStatus(), { paused: false, last_sample_ts: 0, titles_ok: true, platform: "browser" }],
+    ["autostartEnabled", (x) => x.autostartEnabled(), false],
+    ["screenPermission", (x) => x.screenPermission(), "na"],
+    ["requestScreenPermission", (x) => x.requestScreenPermission(), true],
+    ["appIcon", (x) => x.appIcon("Code"), null],
+  ])("%s answers as the preview's stand-in", async (_name, call, expected) => {
+    await expect(call(b)).resolves.toEqual(expected);
+  });
+
+  it("pauses and autostarts nothing and stores nothing for them", async () => {
+    await b.setPaused(true);
+    await b.setAutostart(true);
+    expect((await b.trackingStatus()).paused).toBe(false);
+    expect(await b.autostartEnabled()).toBe(false);
+    expect(localStorage.length).toBe(0);
+  });
+
+  it("offers a PDF as a download under the suggested name", async () => {
+    const clicked: { href: string; download: string }[] = [];
+    const click = vi
+      .spyOn(HTMLAnchorElement.prototype, "click")
+      .mockImplementation(function (this: HTMLAnchorElement) {
+        clicked.push({ href: this.href, download: this.download });
+      });
+    await expect(b.savePdf("Invoice 1001.pdf", "JVBERi0=")).resolves.toBe("Invoice 1001.pdf");
+    expect(clicked).toEqual([{ href: "data:application/pdf;base64,JVBERi0=", download: "Invoice 1001.pdf" }]);
+    click.mockRestore();
+  });
+
+  it("writes to the browser's clipboard and passes a refusal on", async () => {
+    const writeText = vi.fn<(text: string) => Promise<void>>().mockResolvedValueOnce().mockRejectedValueOnce("denied");
+    Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
+    await b.copyText("a,b");
+    await expect(b.copyText("c")).rejects.toBe("denied");
+    expect(writeText.mock.calls).toEqual([["a,b"], ["c"]]);
   });
 });
