@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { dayBounds } from "../shell/format";
+import { dayBounds, formatClock } from "../shell/format";
 import { SAMPLE_ACTIVITIES, SAMPLE_PROJECTS, mulberry32, sampleDaySpans } from "./sampleDay";
 import { categorize } from "./categories";
 
@@ -65,5 +65,20 @@ describe("sampleDaySpans", () => {
       ["Internal Admin", "", false, 0, 0],
     ]);
     expect(SAMPLE_PROJECTS[1]!.keywords).toMatch(/^nordlys, brand, homepage, [a-z-]+\.[a-z]+$/);
+  });
+});
+
+describe("sampleDaySpans on clock-change days", () => {
+  // [zone, date, wall clock of the first span]: the day starts 8.5 hours after local midnight.
+  const rows: [string, string, string][] = [
+    ["Europe/Oslo", "2024-03-31", "09:32"],
+    ["Europe/Oslo", "2024-10-27", "07:32"],
+    ["America/Santiago", "2024-09-08", "09:32"],
+  ];
+  const inZone = rows.filter(([zone]) => zone === (process.env.TZ ?? ""));
+  it.runIf(inZone.length > 0).each(inZone)("in %s, %s starts at %s", (_zone, date, clock) => {
+    const first = sampleDaySpans(date)[0]!;
+    expect(first.start_ts).toBe(dayBounds(date).start + 8.5 * 3600 + 120);
+    expect(formatClock(first.start_ts)).toBe(clock);
   });
 });

@@ -150,6 +150,30 @@ describe("writeSetting", () => {
   });
 });
 
+describe("derived values", () => {
+  it("marks personal blocks by the stored keywords, by the default only when the key is absent", async () => {
+    const b = makeBackend();
+    await b.setSetting("demo_seeded", "1");
+    const { start } = dayBounds("2024-05-14");
+    await b.insertSpans([
+      { start_ts: start + 3600, end_ts: start + 4500, app: "Google Chrome", title: "Cats — YouTube", idle: false },
+      { start_ts: start + 7200, end_ts: start + 8100, app: "Code", title: "holiday.ts", idle: false },
+    ]);
+    const useAppRoot = await loadHook();
+    const { result } = renderHook(() => useAppRoot(b));
+    await flush();
+    const personal = () => result.current.day.blocks.map((x) => x.personal === true);
+    expect(personal()).toEqual([true, false]);
+    await act(() => result.current.settings.onChange("personal_keywords", ""));
+    expect(personal()).toEqual([false, false]);
+    await act(() => result.current.settings.onChange("personal_keywords", "holiday"));
+    expect(personal()).toEqual([false, true]);
+    expect(result.current.day.hasApiKey).toBe(false);
+    await act(() => result.current.settings.onChange("gateway_key", "  "));
+    expect(result.current.day.hasApiKey).toBe(false);
+  });
+});
+
 describe("toasts", () => {
   it("replaces the shown message at once and gives the new one its full five seconds", async () => {
     const useAppRoot = await loadHook();
