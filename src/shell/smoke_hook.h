@@ -1,8 +1,9 @@
 #pragma once
 // Test builds only: with --smoke-test the program probes its own page once it has
-// loaded (one command round trip, one refused fetch), prints the answers on
-// standard output as one line "smoke-probe <json>", and treats SIGUSR1 as a click
-// on "Quit Pelmor". Release builds ignore the flag.
+// loaded (one command round trip, one refused fetch, one refused operation, a
+// streamed body), prints the answers on standard output as one line
+// "smoke-probe <json>", and treats SIGUSR1 as a click on "Quit Pelmor". Release
+// builds ignore the flag.
 namespace pelmor::shell {
 
 struct App;

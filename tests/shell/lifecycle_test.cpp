@@ -175,6 +175,48 @@ TEST_F(Lifecycle, the_opener_refuses_paths_the_save_dialog_did_not_return) {
   EXPECT_EQ(url.error().message, "url not allowed by the opener scope: file:///etc/passwd");
 }
 
+// Evaluates an expression in the page and returns it as text.
+std::string evaluate(App& app, const char* script) {
+  std::optional<std::string> out;
+  webkit_web_view_evaluate_javascript(
+      WEBKIT_WEB_VIEW(app.view), script, -1, nullptr, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer data) {
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+        char* text = value ? jsc_value_to_string(value) : nullptr;
+        *static_cast<std::optional<std::string>*>(data) = text ? text : "(failed)";
+        g_free(text);
+        if (value) g_object_unref(value);
+      },
+      &out);
+  for (int i = 0; i < 100 && !out; ++i) settle();
+  return out.value_or("(no answer)");
+}
+
+TEST_F(Lifecycle, the_view_stays_on_our_page_and_only_it_has_the_bridge) {
+  create_main_window(app);
+  auto* view = WEBKIT_WEB_VIEW(app.view);
+  for (int i = 0; i < 100 && webkit_web_view_is_loading(view); ++i) settle();
+  EXPECT_STREQ(webkit_web_view_get_uri(view), "pelmor://localhost/index.html");
+  EXPECT_EQ(evaluate(app, "typeof window.__PELMOR__.post"), "function");
+
+  for (const char* elsewhere : {"https://example.com/", "file:///etc/passwd", "pelmor://other/index.html"}) {
+    webkit_web_view_load_uri(view, elsewhere);
+    settle();
+    EXPECT_STREQ(webkit_web_view_get_uri(view), "pelmor://localhost/index.html") << elsewhere;
+  }
+  EXPECT_EQ(evaluate(app, "String(window.open('https://example.com/'))"), "null");
+  // A frame of another origin neither loads nor sees the bridge.
+  EXPECT_EQ(evaluate(app, R"JS((() => {
+      const f = document.createElement("iframe");
+      f.src = "https://example.com/";
+      document.body.appendChild(f);
+      return "added";
+    })())JS"),
+            "added");
+  settle();
+  EXPECT_EQ(evaluate(app, "String(document.querySelector('iframe').contentWindow.location.href)"), "about:blank");
+}
+
 TEST_F(Lifecycle, a_file_in_place_of_the_data_folder_fails_setup_with_the_io_error) {
   std::ofstream(data.file("com.torqa.pelmor")) << "in the way";
   auto ready = setup_app(app);

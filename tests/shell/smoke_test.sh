@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Smoke test of the real binary (run under xvfb-run and dbus-run-session):
-# the window "Pelmor" appears, the page loads, one command round trip and one
-# refused fetch come back from the page, a streamed body arrives in pieces,
-# pelmor.db exists in the data folder, a second launch hands over to the running
-# instance, and the quit path exits 0.
+# the window "Pelmor" appears, the page loads, one command round trip, one
+# refused fetch and one refused operation come back from the page, a streamed
+# body arrives in pieces, pelmor.db exists in the data folder, a second launch
+# hands over to the running instance, and the quit path exits 0.
 #   smoke_test.sh <path to pelmor> <path to shell_sse_server>
 set -uo pipefail
 bin=$1
@@ -38,6 +38,7 @@ probe=$(grep '^smoke-probe ' "$out") || fail "the page never answered the probe"
 [[ $probe == *'"status":{"ok":{"paused":false,'* ]] || fail "tracking_status round trip: $probe"
 [[ $probe == *'"refused":{"err":"url not allowed on the configured scope: https://example.com/"}'* ]] ||
   fail "fetch outside the allow-list was not refused: $probe"
+[[ $probe == *'"exit":{"err":"operation not allowed: process:exit"}'* ]] || fail "process exit was not refused: $probe"
 [[ $probe == *'"streamed":{"pieces":2,"text":"data: one\n\ndata: two\n\n","end":{"end":true}}'* ]] ||
   fail "streamed body did not arrive in its two pieces: $probe"
 xdotool search --name '^Pelmor$' >/dev/null || fail "no window titled Pelmor"
