@@ -1,5 +1,5 @@
 // @vitest-environment node
-import { analyzeDay, startAnalysis, NOTHING_CAPTURED, NOTHING_DRAFTED, RULES_USED, type AnalysisBackend, type AnalysisHost } from "./analysis";
+import { analyzeDay, blocksAreForDate, startAnalysis, NOTHING_CAPTURED, NOTHING_DRAFTED, RULES_USED, type AnalysisBackend, type AnalysisHost } from "./analysis";
 import type { AnalysisViewState, ToastTone } from "../shell/viewProps";
 import type { Block } from "../capture/blocks";
 import type { Entry, EntryStatus, Project, SettingsMap } from "../store/types";
@@ -31,6 +31,7 @@ class FakeBackend implements AnalysisBackend {
   replaced: Entry[] = [];
   failReplace: unknown = null;
   failRead = false;
+  failDeleteOf: number | null = null;
   constructor(public entries: Entry[] = []) {}
   async entriesForDate(date: string): Promise<Entry[]> {
     this.calls.push(`read ${date}`);
@@ -45,6 +46,7 @@ class FakeBackend implements AnalysisBackend {
   }
   async deleteEntry(id: number): Promise<void> {
     this.calls.push(`delete ${id}`);
+    if (id === this.failDeleteOf) throw new Error("database is locked");
     this.entries = this.entries.filter((e) => e.id !== id);
   }
 }
@@ -157,6 +159,47 @@ describe("analyzeDay by rules", () => {
     expect(backend.calls).toEqual([`read ${DATE}`, `replace ${DATE} 2`]);
     expect(r.toasts[r.toasts.length - 1]).toEqual([toast, "error"]);
     expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 0 });
+  });
+
+  const failDelete = (b: FakeBackend) => void (b.failDeleteOf = 2);
+  const failReload = (_b: FakeBackend, r: Recorder) =>
+    void (r.host.loadDay = () => Promise.reject("no such table: spans"));
+  it.each([
+    ["the second deletion", failDelete, ["delete 1", "delete 2"], "Analysis failed: database is locked"],
+    ["the reload", failReload, ["delete 1", "delete 2", "delete 3"], "Analysis failed: no such table: spans"],
+  ])("stops at a failure of %s: what was done stays, no reload, no new generation", async (_name, fail, deletions, toast) => {
+    const backend = new FakeBackend([stored(1, "approved"), stored(2, "exported"), stored(3, "approved")]);
+    const r = recorder(backend, workDay());
+    fail(backend, r);
+    await analyzeDay(r.host, backend);
+    expect(backend.calls).toEqual([`read ${DATE}`, `replace ${DATE} 2`, ...deletions]);
+    expect(backend.replaced).toHaveLength(2);
+    expect(r.toasts[r.toasts.length - 1]).toEqual([toast, "error"]);
+    expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 0 });
+  });
+});
+
+describe("a day whose blocks have not loaded yet", () => {
+  // The root still holds the previous day's blocks for a moment after the date changed.
+  const yesterdays = [block("Code", at(9, 0) - 86400, 1500, "acme api")];
+
+  it.each([
+    ["startAnalysis", (r: Recorder, b: FakeBackend) => startAnalysis(r.host, b, () => void analyzeDay(r.host, b))],
+    ["analyzeDay", (r: Recorder, b: FakeBackend) => analyzeDay(r.host, b)],
+  ])("%s drafts, stores and shows nothing", async (_name, act) => {
+    const backend = new FakeBackend([stored(1, "suggested")]);
+    const r = recorder(backend, yesterdays);
+    await act(r, backend);
+    expect([backend.calls, r.toasts, r.states, r.confirmations]).toEqual([[], [], [], []]);
+  });
+
+  it.each([
+    ["the day's own blocks", [block("Code", at(0, 0), 60, "x"), block("Code", at(23, 59), 60, "y")], true],
+    ["no blocks at all", [], true],
+    ["a block of the day before", [block("Code", at(0, 0) - 60, 60, "x")], false],
+    ["a block of the day after", [block("Code", at(0, 0) + 86400, 60, "x")], false],
+  ])("blocksAreForDate with %s is %s", (_name, blocks, expected) => {
+    expect(blocksAreForDate(blocks, DATE)).toBe(expected);
   });
 });
 

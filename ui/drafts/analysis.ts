@@ -2,6 +2,7 @@
 // `startAnalysis` (the guard and the confirmation) and `analyzeDay` (the run).
 import type { Block } from "../capture/blocks";
 import type { Backend } from "../shell/backend";
+import { dayBounds } from "../shell/format";
 import type { AnalysisViewState, Notify } from "../shell/viewProps";
 import { settingValue } from "../store/settings";
 import type { Entry, Meeting, Project, SettingsMap } from "../store/types";
@@ -49,11 +50,24 @@ export function roundingStep(text: string): number {
 }
 
 /**
- * The Analyze action: refuses a day without active blocks, asks before rewriting a day
- * with approved or exported entries (the host's dialog then calls the run), else runs.
- * A failure to read the day's entries starts nothing and shows nothing.
+ * Whether the host's blocks are its date's. Right after the date changes the root
+ * still holds the previous day's blocks until the new day's load arrives; drafting
+ * those would store one day's work under another. The root cuts a day's spans to the
+ * day, so its blocks always overlap it, while another day's never do.
+ */
+export function blocksAreForDate(blocks: readonly Block[], date: string): boolean {
+  const { start, end } = dayBounds(date);
+  return blocks.every((b) => b.end_ts > start && b.start_ts < end);
+}
+
+/**
+ * The Analyze action: does nothing while the day is still loading, refuses a day
+ * without active blocks, asks before rewriting a day with approved or exported
+ * entries (the host's dialog then calls the run), else runs. A failure to read the
+ * day's entries starts nothing and shows nothing.
  */
 export async function startAnalysis(host: AnalysisHost, backend: AnalysisBackend, run: () => void): Promise<void> {
+  if (!blocksAreForDate(host.blocks, host.date)) return;
   if (!host.blocks.some((b) => !b.idle)) {
     host.notify(NOTHING_CAPTURED, "warn");
     return;
@@ -77,7 +91,8 @@ function errorText(error: unknown): string {
  * Drafts the host's day (by the language model when a key is set, else by rules),
  * stores the drafts as the day's suggestions, then deletes the day's approved and
  * exported entries and reloads the day. Never rejects: failures become toasts, and
- * `analyzing` and `streamDrafts` are cleared whatever happens.
+ * `analyzing` and `streamDrafts` are cleared whatever happens. Does nothing at all
+ * when the host's blocks are not yet its date's.
  */
 export async function analyzeDay(
   host: AnalysisHost,
@@ -85,6 +100,7 @@ export async function analyzeDay(
   transport: () => Promise<Transport> = () => resolveTransport(backend.live),
 ): Promise<void> {
   const { date, projects, settings } = host;
+  if (!blocksAreForDate(host.blocks, date)) return;
   const step = roundingStep(settingValue(settings, "rounding_minutes"));
   const apiKey = settingValue(settings, "api_key").trim();
   const gatewayKey = settingValue(settings, "gateway_key").trim();

@@ -135,6 +135,14 @@ describe("draftWithRules", () => {
     expect(unassigned.minutes).toBe(12);
   });
 
+  it("keeps first-seen group order for entries that start together", () => {
+    const beta = project("Beta", "beta-app");
+    const entries = draftWithRules([
+      block("Code", at(9, 0), 600, [["beta-app x", 300], ["acme-portal y", 300]]),
+    ], [acme, beta], DATE, 1);
+    expect(entries.map((e) => [e.project, e.start_ts])).toEqual([["Beta", at(9, 0)], ["ACME Portal", at(9, 0)]]);
+  });
+
   it("joins a project named Unassigned with unmatched work, taking the creator's flags", () => {
     const named = project(UNASSIGNED, "zzz", "Client", true);
     const entries = draftWithRules([

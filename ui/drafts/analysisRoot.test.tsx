@@ -1,0 +1,97 @@
+// The analysis run as the root drives it: the Analyze action, the re-analysis
+// confirmation, and a date change that has not finished loading.
+import { act, renderHook } from "@testing-library/react";
+import { LocalStorageBackend } from "../store/localStorageBackend";
+import { makeEntry } from "../store/testFixtures";
+import type { EntryStatus, Span } from "../store/types";
+import { REWRITE_LABEL, RULES_USED } from "./analysis";
+
+const TODAY = "2024-05-14";
+const YESTERDAY = "2024-05-13";
+
+/** A fresh root module, so the once-per-page start-up (which seeds the sample day) runs again. */
+async function mountRoot(backend: LocalStorageBackend) {
+  vi.resetModules();
+  const { useAppRoot } = await import("../shell/useAppRoot");
+  const root = renderHook(() => useAppRoot(backend));
+  await settle();
+  return root;
+}
+
+const settle = () =>
+  act(async () => {
+    for (let i = 0; i < 50; i++) await Promise.resolve();
+  });
+
+const statuses = async (backend: LocalStorageBackend, date: string) =>
+  (await backend.entriesForDate(date)).map((e) => `${e.status} ${e.project}`).sort();
+
+async function addEntries(backend: LocalStorageBackend, date: string, list: [EntryStatus, string][]) {
+  for (const [status, project] of list) await backend.upsertEntry(makeEntry({ date, status, project }));
+}
+
+let backend: LocalStorageBackend;
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ["Date"] });
+  vi.setSystemTime(new Date(2024, 4, 14, 17, 0, 0));
+  localStorage.clear();
+  backend = new LocalStorageBackend(localStorage);
+});
+afterEach(() => {
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+describe("Analyze in the root", () => {
+  it("asks before rewriting reviewed entries; cancel keeps the day, confirm rewrites it", async () => {
+    await addEntries(backend, TODAY, [["approved", "A1"], ["exported", "E1"], ["dismissed", "D1"], ["suggested", "S1"]]);
+    const before = await statuses(backend, TODAY);
+    const { result } = await mountRoot(backend);
+    expect(result.current.day.blocks.length).toBeGreaterThan(0);
+
+    await act(async () => result.current.day.onAnalyze());
+    await settle();
+    expect(result.current.confirm).toMatchObject({
+      message: "Re-analyzing rewrites this day's entries, including 2 you already approved. Continue?",
+      confirmLabel: REWRITE_LABEL,
+    });
+    act(() => result.current.confirm!.onCancel());
+    expect(result.current.confirm).toBeNull();
+    expect(await statuses(backend, TODAY)).toEqual(before);
+
+    await act(async () => result.current.day.onAnalyze());
+    await settle();
+    act(() => result.current.confirm!.onConfirm());
+    await settle();
+    expect(result.current.confirm).toBeNull();
+    const after = await backend.entriesForDate(TODAY);
+    expect(after.filter((e) => e.status !== "suggested").map((e) => `${e.status} ${e.project}`)).toEqual(["dismissed D1"]);
+    expect(after.filter((e) => e.status === "suggested").every((e) => e.source === "rules")).toBe(true);
+    expect(after.some((e) => e.project === "S1")).toBe(false);
+    expect(result.current.day.entries).toEqual(after);
+    expect(result.current.toast?.text).toBe(RULES_USED);
+    expect(result.current.day).toMatchObject({ analyzing: false, streamDrafts: null, analyzeGen: 1 });
+  });
+
+  it("never drafts the previous day's blocks under a newly selected date still loading", async () => {
+    const { result } = await mountRoot(backend);
+    expect(result.current.day.blocks.length).toBeGreaterThan(0);
+    // Yesterday's spans are held back, so today's blocks stay in the root meanwhile.
+    let release!: (spans: Span[]) => void;
+    vi.spyOn(backend, "getSpans").mockReturnValueOnce(new Promise((resolve) => (release = resolve)));
+
+    act(() => result.current.day.onDateChange(YESTERDAY));
+    expect(result.current.day.date).toBe(YESTERDAY);
+    await act(async () => result.current.day.onAnalyze());
+    await settle();
+    expect(await backend.entriesForDate(YESTERDAY)).toEqual([]);
+    expect([result.current.toast, result.current.confirm, result.current.day.analyzeGen]).toEqual([null, null, 0]);
+
+    release([]);
+    await settle();
+    await act(async () => result.current.day.onAnalyze());
+    await settle();
+    expect(result.current.toast?.text).toBe("Nothing captured for this day yet.");
+    expect(await backend.entriesForDate(YESTERDAY)).toEqual([]);
+  });
+});
