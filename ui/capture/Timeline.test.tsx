@@ -31,6 +31,7 @@ describe("Timeline grid", () => {
     expect(drawnBlocks()).toHaveLength(1);
     expect(drawnBlocks()[0]).toHaveClass("hatch");
     expect(drawnBlocks()[0]).toHaveTextContent("Away");
+    expect(drawnBlocks()[0]!.querySelector('[data-testid="app-letter-tile"]')).toBeNull();
   });
 
   it("leaves out an early short block that ends before the busy hours", () => {
@@ -39,6 +40,7 @@ describe("Timeline grid", () => {
     expect(hourLabels().at(-1)).toBe("18:00");
     expect(drawnBlocks()).toHaveLength(1);
     expect(drawnBlocks()[0]).toHaveTextContent("Slack");
+    expect(drawnBlocks()[0]!.querySelector('[data-testid="app-letter-tile"]')).toHaveTextContent("S");
   });
 
   it("draws a 30-second block 5 px high with a tooltip but no text", () => {
