@@ -1,26 +1,21 @@
 // The main road: the sample day is analysed by the rules, one entry is approved and
 // exported as CSV, the clipboard holds exactly that entry, and the entry reads exported
 // afterwards. Once in the browser preview (Chromium), once in the real desktop shell
-// under its own Xvfb, driven by pointer and keyboard and read back with xclip.
-import { execFile, spawn, type ChildProcess } from "node:child_process";
+// under its own Xvfb, pressed with the X pointer and read back with xclip.
+import { spawn } from "node:child_process";
 import { mkdir, mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
-import { createInterface } from "node:readline";
-import { promisify } from "node:util";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { SAMPLE_PROJECTS, sampleDaySpans } from "../../ui/capture/sampleDay";
 import { todayKey } from "../../ui/shell/format";
 import type { Entry } from "../../ui/store/types";
-import { launchChromium, type Browser } from "./support/browser";
-import { BRIDGE_SERVER, DIST_DIR, REPO_ROOT, requireBuilt } from "./support/paths";
-import { serveStatic, type StaticServer } from "./support/staticServer";
+import { openApp, type OpenApp } from "./support/app";
+import { lineFrom, startDesktop, stop } from "./support/desktopSession";
+import { BRIDGE_SERVER, requireBuilt } from "./support/paths";
 
-const run = promisify(execFile);
-
-let server: StaticServer;
-let browser: Browser;
+let app: OpenApp;
 let page: Page;
 
 /**
@@ -40,18 +35,13 @@ function csvOfOne(entry: Entry): string {
 const storedEntries = () => page.evaluate(() => JSON.parse(localStorage.getItem("pelmor.entries") ?? "[]") as Entry[]);
 
 beforeAll(async () => {
-  requireBuilt(join(DIST_DIR, "index.html"), "build the interface (npm run build)");
-  server = await serveStatic(DIST_DIR);
-  browser = await launchChromium();
-  await browser.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: server.url });
-  page = await browser.newPage();
-  await page.goto(server.url);
+  app = await openApp({ permissions: ["clipboard-read", "clipboard-write"] });
+  page = app.page;
   await page.getByRole("heading", { name: "Today" }).waitFor();
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await server?.close();
+  await app?.close();
 });
 
 describe("reviewing a day in the browser preview", () => {
@@ -86,35 +76,15 @@ describe("reviewing a day in the browser preview", () => {
     const after = await storedEntries();
     expect(after.find((e) => e.id === entry.id)?.status).toBe("exported");
     expect(after.filter((e) => e.status === "exported")).toHaveLength(1);
-    expect(browser.pageErrors).toEqual([]);
+    expect(app.browser.pageErrors).toEqual([]);
   });
 });
 
 // ---- the desktop shell ----
 
-const PELMOR = join(REPO_ROOT, "build/bin/pelmor");
-
-/** Resolves with the first line of a child's output that matches, or fails when it ends first. */
-function lineFrom(child: ChildProcess, match: RegExp, what: string): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const lines = createInterface({ input: child.stdout! });
-    child.once("exit", (code) => reject(new Error(`${what} ended (${code}) before it was ready`)));
-    lines.on("line", (line) => {
-      if (match.test(line)) resolve(line);
-    });
-  });
-}
-
-async function stop(child: ChildProcess, group = false): Promise<void> {
-  if (child.exitCode !== null || child.signalCode !== null) return;
-  const exited = new Promise((done) => child.once("exit", done));
-  if (group && child.pid) process.kill(-child.pid, "SIGTERM");
-  else child.kill("SIGTERM");
-  await exited;
-}
-
 /** The real core on the shell's database file, to seed the day and read it back. */
 async function coreOn(dbPath: string) {
+  requireBuilt(BRIDGE_SERVER, "build the core (cmake --build build)");
   const child = spawn(BRIDGE_SERVER, ["--db", dbPath], { stdio: ["ignore", "pipe", "inherit"] });
   const port = Number(await lineFrom(child, /^\d+$/, "bridge-server"));
   const invoke = async <T>(cmd: string, args: Record<string, unknown>): Promise<T> => {
@@ -127,16 +97,14 @@ async function coreOn(dbPath: string) {
 }
 
 describe("reviewing a day in the desktop shell", () => {
-  // Undone in reverse order: the application, the display, the core, the folder.
+  // Undone in reverse order: the application and its display, the core, the folder.
   const cleanups: (() => Promise<void>)[] = [];
 
   afterAll(async () => {
     for (const cleanup of cleanups.reverse()) await cleanup();
   });
 
-  it("analyses by rules, approves an entry and copies it as CSV to the X clipboard, marking it exported", async () => {
-    requireBuilt(PELMOR, "build the core (cmake --build build)");
-    requireBuilt(BRIDGE_SERVER, "build the core (cmake --build build)");
+  it("analyses by rules, approves an entry and copies it as CSV to the X clipboard, marking it exported", { timeout: 180_000 }, async () => {
     const home = await mkdtemp(join(tmpdir(), "pelmor-shell-road-"));
     cleanups.push(() => rm(home, { recursive: true, force: true }));
     const dbPath = join(home, ".local/share/com.torqa.pelmor/pelmor.db");
@@ -147,49 +115,30 @@ describe("reviewing a day in the desktop shell", () => {
     for (const project of SAMPLE_PROJECTS) await core.invoke("upsert_project", { project });
     await core.invoke("insert_spans", { spans: sampleDaySpans(today) });
     const entries = () => core.invoke<Entry[]>("entries_for_date", { date: today });
+    const withStatus = async (status: Entry["status"]) => (await entries()).filter((e) => e.status === status);
 
-    const xvfb = spawn("Xvfb", ["-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"], { stdio: ["ignore", "pipe", "ignore"] });
-    cleanups.push(() => stop(xvfb));
-    const display = `:${(await lineFrom(xvfb, /^\d+$/, "Xvfb")).trim()}`;
-    const env: NodeJS.ProcessEnv = { PATH: process.env.PATH ?? "/usr/bin:/bin", HOME: home, DISPLAY: display };
-    if (process.env.TZ) env.TZ = process.env.TZ;
-    const app = spawn("dbus-run-session", ["--", PELMOR, "--smoke-test"], { env, detached: true, stdio: ["ignore", "pipe", "ignore"] });
-    cleanups.push(() => stop(app, true));
-    await lineFrom(app, /^smoke-probe /, "pelmor");
-    // Progress is seen through the core; the page draws it a moment later. The probe
-    // answers once the page has loaded; the day is read and drawn after that.
-    const settle = (ms: number) => new Promise((done) => setTimeout(done, ms));
-    await settle(4000);
+    const desktop = await startDesktop(home);
+    cleanups.push(desktop.close);
+    const button = "push button";
 
-    const xdo = async (...args: string[]) => (await run("xdotool", args, { env })).stdout.trim();
-    const win = (await xdo("search", "--sync", "--onlyvisible", "--name", "^Pelmor$")).split("\n")[0];
-    await xdo("windowfocus", "--sync", win);
-    // Pointer presses on two captions that are not controls set where keyboard focus
-    // moves from; the positions are those of the 1100 × 720 window's layout.
-    const fromCapturedActivity = () => xdo("mousemove", "--window", win, "100", "75", "click", "1");
-    const fromTimeEntries = () => xdo("mousemove", "--window", win, "445", "79", "click", "1");
-    const keys = (...k: string[]) => xdo("key", "--delay", "120", ...k);
+    // Enabled once the page has drawn the seeded day (no tracked time keeps it disabled).
+    await desktop.click(button, "Analyze day", { states: ["enabled"], timeoutSecs: 60 });
+    await expect.poll(async () => (await withStatus("suggested")).length, { timeout: 30_000 }).toBeGreaterThan(1);
 
-    // The Analyze button is the header's last stop before the activity column.
-    await fromCapturedActivity();
-    await keys("shift+Tab", "Return");
-    await expect.poll(async () => (await entries()).filter((e) => e.status === "suggested").length, { timeout: 15_000 }).toBeGreaterThan(1);
-    await settle(1500);
+    await desktop.click(button, "Approve entry", { nth: 0 });
+    await expect.poll(async () => (await withStatus("approved")).length, { timeout: 30_000 }).toBe(1);
+    const [entry] = await withStatus("approved");
+    // The reloaded row: the export dialog then opens on the day as stored.
+    await desktop.find(button, "Approved — click to undo");
 
-    // "Approve all", "Export", then the first row's "Approve entry".
-    await fromTimeEntries();
-    await keys("Tab", "Tab", "Tab", "Return");
-    await expect.poll(async () => (await entries()).filter((e) => e.status === "approved").length, { timeout: 10_000 }).toBe(1);
-    const entry = (await entries()).find((e) => e.status === "approved") as Entry;
-    await settle(1500);
+    await desktop.click(button, "Export");
+    await desktop.find("dialog", "Export entries");
+    await desktop.find("check box", "Approved only", { states: ["checked"] });
+    await desktop.click(button, "Copy to clipboard", { states: ["enabled"] });
+    await expect.poll(async () => (await entries()).find((e) => e.id === entry.id)?.status, { timeout: 30_000 }).toBe("exported");
 
-    // "Export"; the dialog focuses Close, then three tabs, "Approved only" and "Copy to clipboard".
-    await fromTimeEntries();
-    await keys("Tab", "Tab", "Return");
-    await keys("Tab", "Tab", "Tab", "Tab", "Tab", "Return");
-    await expect.poll(async () => (await entries()).find((e) => e.id === entry.id)?.status, { timeout: 10_000 }).toBe("exported");
-
-    expect((await run("xclip", ["-o", "-selection", "clipboard"], { env })).stdout).toBe(csvOfOne(entry));
-    expect((await entries()).filter((e) => e.status === "exported")).toHaveLength(1);
+    expect(await desktop.clipboardWhen(csvOfOne(entry))).toBe(csvOfOne(entry));
+    await desktop.find(button, "Exported — click to undo");
+    expect(await withStatus("exported")).toHaveLength(1);
   });
 });
