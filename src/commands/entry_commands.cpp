@@ -1,7 +1,5 @@
 #include "commands/entry_commands.h"
 
-#include <nlohmann/json.hpp>
-
 #include "commands/entry_writer.h"
 #include "commands/store_command.h"
 #include "commands/sql_io.h"
@@ -21,35 +19,9 @@ constexpr std::string_view sql_update_entry =
 constexpr std::string_view sql_delete_entry = "DELETE FROM entries WHERE id = ?1";
 constexpr std::string_view sql_set_entry_status = "UPDATE entries SET status = ?1 WHERE id = ?2";
 
-// The lines of an evidence text, or none unless it is exactly a JSON array of
-// strings.
-std::vector<std::string> parse_evidence(std::string_view text) {
-  auto parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (!parsed.is_array()) return {};
-  std::vector<std::string> lines;
-  lines.reserve(parsed.size());
-  for (const auto& item : parsed) {
-    if (!item.is_string()) return {};
-    lines.push_back(item.get<std::string>());
-  }
-  return lines;
-}
-
 }  // namespace
 
-Result<records::Entry> row_to_entry(const db::Statement& row) {
-  records::Entry e;
-  std::int64_t id = 0;
-  std::string evidence;
-  if (auto r = read_row(row, id, e.date, e.start_ts, e.end_ts, e.minutes, e.project, e.client,
-                        e.description, e.billable, e.confidence, e.status, e.source, evidence);
-      !r) {
-    return r.error();
-  }
-  e.id = id;
-  e.evidence = parse_evidence(evidence);
-  return e;
-}
+Result<records::Entry> row_to_entry(const db::Statement& row) { return read_record<records::Entry>(row); }
 
 Result<std::vector<records::Entry>> entries_for_date(db::Connection& conn, std::string_view date) {
   auto stmt = prepare_bound(conn, sql_entries_for_date, date);

@@ -23,18 +23,6 @@ constexpr std::string_view sql_update_invoice =
 constexpr std::string_view sql_set_invoice_status = "UPDATE invoices SET status = ?1 WHERE id = ?2";
 constexpr std::string_view sql_delete_invoice = "DELETE FROM invoices WHERE id = ?1";
 
-Result<records::Invoice> row_to_invoice(const db::Statement& row) {
-  records::Invoice i;
-  std::int64_t id = 0;
-  if (auto r = read_row(row, id, i.number, i.client, i.bill_to, i.issue_date, i.due_date,
-                        i.currency, i.vat_rate, i.lines, i.subtotal, i.vat, i.total, i.status);
-      !r) {
-    return r.error();
-  }
-  i.id = id;
-  return i;
-}
-
 // Binds the twelve stored columns to ?1 … ?12 (and the id to ?13 when given).
 template <class... Extra>
 Result<void> write_invoice(db::Connection& conn, std::string_view sql, const records::Invoice& i,
@@ -57,7 +45,7 @@ Result<Value> update_invoice_command(Call& call) {
 Result<std::vector<records::Invoice>> list_invoices(db::Connection& conn) {
   auto stmt = conn.prepare(sql_list_invoices);
   if (!stmt) return stmt.error();
-  return collect_rows<records::Invoice>(*stmt, row_to_invoice);
+  return collect_rows<records::Invoice>(*stmt, read_record<records::Invoice>);
 }
 
 Result<std::int64_t> insert_invoice(db::Connection& conn, const records::Invoice& invoice) {

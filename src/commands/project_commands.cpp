@@ -22,24 +22,12 @@ constexpr std::string_view sql_insert_project =
 constexpr std::string_view sql_project_id_by_name = "SELECT id FROM projects WHERE name = ?1";
 constexpr std::string_view sql_delete_project = "DELETE FROM projects WHERE id = ?1";
 
-Result<records::Project> row_to_project(const db::Statement& row) {
-  records::Project p;
-  std::int64_t id = 0;
-  if (auto r = read_row(row, id, p.name, p.client, p.color, p.keywords, p.billable,
-                        p.min_minutes, p.rate);
-      !r) {
-    return r.error();
-  }
-  p.id = id;
-  return p;
-}
-
 }  // namespace
 
 Result<std::vector<records::Project>> list_projects(db::Connection& conn) {
   auto stmt = conn.prepare(sql_list_projects);
   if (!stmt) return stmt.error();
-  return collect_rows<records::Project>(*stmt, row_to_project);
+  return collect_rows<records::Project>(*stmt, read_record<records::Project>);
 }
 
 Result<std::int64_t> upsert_project(db::Connection& conn, const records::Project& p) {

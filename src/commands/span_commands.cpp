@@ -79,14 +79,6 @@ Result<std::optional<std::int64_t>> earliest_overlapping_start(db::Connection& c
   return std::optional<std::int64_t>{start - *longest};
 }
 
-Result<records::Span> row_to_span(const db::Statement& row) {
-  records::Span s;
-  if (auto r = read_row(row, s.id, s.start_ts, s.end_ts, s.app, s.title, s.idle); !r) {
-    return r.error();
-  }
-  return s;
-}
-
 constexpr std::string_view sql_insert_span =
     "INSERT INTO spans (start_ts, end_ts, app, title, idle) VALUES (?1, ?2, ?3, ?4, ?5)";
 
@@ -109,7 +101,7 @@ Result<std::vector<records::Span>> get_spans(db::Connection& conn, std::int64_t 
   auto stmt = *earliest ? prepare_bound(conn, sql_spans_in_window, start, end, **earliest)
                         : prepare_bound(conn, sql_spans_in_range, start, end);
   if (!stmt) return stmt.error();
-  return collect_rows<records::Span>(*stmt, row_to_span);
+  return collect_rows<records::Span>(*stmt, read_record<records::Span>);
 }
 
 Result<void> insert_spans(db::Connection& conn, const std::vector<records::SpanInput>& spans) {

@@ -1,14 +1,17 @@
 #pragma once
 // The two steps every store command repeats: preparing a fixed statement with
 // its parameters bound to ?1, ?2 … in order, and reading a row's columns 0, 1 …
-// into fields with the strict getter their type calls for.
+// into a record's fields with the strict getter each field's type calls for.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "db/sqlite.h"
+#include "records/record_fields.h"
 #include "util/result.h"
 
 namespace pelmor::commands {
@@ -40,33 +43,77 @@ Result<void> run_sql(db::Connection& conn, std::string_view sql, const P&... par
 }
 
 namespace detail {
-inline Result<std::int64_t> get(const db::Statement& s, int c, std::int64_t*) { return s.get_int64(c); }
-inline Result<std::optional<std::int64_t>> get(const db::Statement& s, int c,
-                                               std::optional<std::int64_t>*) {
-  return s.get_opt_int64(c);
+
+// One column into one field, with the strict getter the field's type calls for.
+inline Result<void> read_column(const db::Statement& row, int column, std::string_view name,
+                                std::optional<std::int64_t>& out) {
+  if (name == "id") {  // a stored row always has its id
+    auto id = row.get_int64(column);
+    if (!id) return id.error();
+    out = *id;
+    return {};
+  }
+  auto value = row.get_opt_int64(column);  // other optional integers may be NULL
+  if (!value) return value.error();
+  out = *value;
+  return {};
 }
-inline Result<bool> get(const db::Statement& s, int c, bool*) { return s.get_bool(c); }
-inline Result<double> get(const db::Statement& s, int c, double*) { return s.get_double(c); }
-inline Result<std::string> get(const db::Statement& s, int c, std::string*) { return s.get_text(c); }
+
+// A list of text is kept as the JSON text of an array of strings; a text that
+// is not exactly such an array reads as the empty list, never as a failure.
+inline Result<void> read_column(const db::Statement& row, int column, std::string_view,
+                                std::vector<std::string>& out) {
+  auto text = row.get_text(column);
+  if (!text) return text.error();
+  out.clear();
+  auto parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  if (!parsed.is_array()) return {};
+  for (const auto& item : parsed) {
+    if (!item.is_string()) {
+      out.clear();
+      return {};
+    }
+    out.push_back(item.get<std::string>());
+  }
+  return {};
+}
+
+template <class T>
+Result<T> get(const db::Statement& s, int c) {
+  if constexpr (std::is_same_v<T, std::int64_t>) {
+    return s.get_int64(c);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return s.get_bool(c);
+  } else if constexpr (std::is_same_v<T, double>) {
+    return s.get_double(c);
+  } else {
+    static_assert(std::is_same_v<T, std::string>, "no strict column read for this field type");
+    return s.get_text(c);
+  }
+}
+
+template <class T>
+Result<void> read_column(const db::Statement& row, int column, std::string_view, T& out) {
+  auto value = get<T>(row, column);
+  if (!value) return value.error();
+  out = std::move(*value);
+  return {};
+}
+
 }  // namespace detail
 
-// Reads columns 0 … n-1 of the current row into out…, stopping at the first
-// value of the wrong kind (its typed-column error is returned).
-template <class... T>
-Result<void> read_row(const db::Statement& row, T&... out) {
-  int column = 0;
+// The current row as a record whose fields are the selected columns in
+// declaration order; the first value of the wrong kind fails with its
+// typed-column error.
+template <class R>
+Result<R> read_record(const db::Statement& row) {
+  R record;
   Result<void> read;
-  auto one = [&](auto& field) {
-    if (!read) return;
-    auto value = detail::get(row, column++, &field);
-    if (!value) {
-      read = value.error();
-      return;
-    }
-    field = std::move(*value);
-  };
-  (one(out), ...);
-  return read;
+  records::fields::for_each<R>([&](const auto& field, std::size_t index) {
+    if (read) read = detail::read_column(row, static_cast<int>(index), field.name, record.*field.member);
+  });
+  if (!read) return read.error();
+  return record;
 }
 
 // Steps through every row, mapping each with map(row) -> Result<T>; the first
