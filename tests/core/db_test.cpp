@@ -81,6 +81,8 @@ TEST(db_open, creates_a_new_file_with_every_table_index_and_column) {
                                       "status"}));
   EXPECT_EQ(column_names(conn, "settings"), (std::vector<std::string>{"key", "value"}));
   EXPECT_EQ(query_text(conn, "PRAGMA journal_mode"), "wal");
+  // Another process holding the file locked is waited for, not an error at once.
+  EXPECT_EQ(query_text(conn, "SELECT timeout || '' FROM pragma_busy_timeout"), "5000");
 }
 
 TEST(db_open, migrates_an_old_file_keeping_its_rows) {
