@@ -15,6 +15,7 @@
 #include "platform/linux/paths.h"
 #include "shell/bridge.h"
 #include "shell/components/components.h"
+#include "shell/http/http_client.h"
 #include "shell/main_window.h"
 #include "shell/smoke_hook.h"
 #include "shell/tray.h"

@@ -12,6 +12,7 @@
 namespace pelmor::shell {
 
 class Bridge;
+class HttpClient;
 class Tray;
 
 struct App {
@@ -22,6 +23,7 @@ struct App {
   std::unique_ptr<AppState> state;
   CommandRunner commands;
   std::unique_ptr<Bridge> bridge;
+  std::shared_ptr<HttpClient> http;  // the page's requests; cancelled when it reloads
   std::unique_ptr<Tray> tray;
   bool set_up = false;
   std::optional<int> exit_code;  // set by the program's own exit

@@ -8,6 +8,7 @@
 #include "shell/assets/embedded.h"
 #include "shell/bridge.h"
 #include "shell/components/opener.h"
+#include "shell/http/http_client.h"
 
 namespace pelmor::shell {
 namespace {
@@ -60,6 +61,12 @@ gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer) {
   return FALSE;
 }
 
+// A new page load leaves nobody to read the old page's responses.
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto& app = *static_cast<App*>(data);
+  if (event == WEBKIT_LOAD_STARTED && app.http) app.http->cancel_all();
+}
+
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   handle_window_event(*static_cast<App*>(data), WindowEvent::CloseRequested);
   return TRUE;  // the close is vetoed; the window is only hidden
@@ -104,6 +111,7 @@ void create_main_window(App& app) {
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "button-press-event", G_CALLBACK(on_button_press), nullptr);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &app);
 
   gtk_container_add(GTK_CONTAINER(window), view);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), std::string(config::kStartPage).c_str());

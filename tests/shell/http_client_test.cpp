@@ -162,6 +162,21 @@ TEST_F(HttpClientTest, cancelling_a_body_stops_the_transfer) {
   EXPECT_TRUE(server_saw_close);
 }
 
+TEST_F(HttpClientTest, cancel_all_settles_every_running_request) {
+  LocalServer server(8791, [&](const ReceivedRequest&, const Send& send) {
+    std::this_thread::sleep_for(1500ms);
+    send("HTTP/1.1 204 No Content\r\n\r\n");
+  });
+  HttpClient client(scope, loop.post());
+  Seen first, second;
+  ASSERT_TRUE(client.start(11, get("http://127.0.0.1:8791/a"), record(first)).ok());
+  ASSERT_TRUE(client.start(12, get("http://127.0.0.1:8791/b"), record(second)).ok());
+  client.cancel_all();
+  ASSERT_TRUE(loop.run_until([&] { return first.settled() && second.settled(); }, 3s));
+  EXPECT_EQ(first.head->error().message, kCancelledText);
+  EXPECT_EQ(second.head->error().message, kCancelledText);
+}
+
 TEST_F(HttpClientTest, cancelling_before_the_head_settles_the_request) {
   LocalServer server(8791, [&](const ReceivedRequest&, const Send& send) {
     std::this_thread::sleep_for(1500ms);

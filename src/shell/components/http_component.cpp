@@ -71,6 +71,7 @@ Json head_json(const HttpHead& head) {
 void register_http(ComponentTable& table, App& app) {
   static const HttpScope scope(config::http_allow_list());
   auto client = std::make_shared<HttpClient>(scope, post_to_main);
+  app.http = client;
 
   table.add("http:fetch", [&app, client](const Json& args, ComponentReply reply) {
     auto rid = read_id(args, "http:fetch", "rid");

@@ -114,6 +114,11 @@ void HttpClient::cancel(std::uint64_t id) {
   if (auto it = jobs_.find(id); it != jobs_.end()) it->second->cancelled = true;
 }
 
+void HttpClient::cancel_all() {
+  std::lock_guard lock(mutex_);
+  for (auto& [id, job] : jobs_) job->cancelled = true;
+}
+
 namespace {
 
 size_t on_header(char* data, size_t size, size_t count, void* user) {

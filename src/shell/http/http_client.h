@@ -64,6 +64,9 @@ class HttpClient {
   // kCancelledText. Unknown or finished ids are ignored.
   void cancel(std::uint64_t id);
 
+  // Cancels every request still running (the page that asked has gone).
+  void cancel_all();
+
   struct Job;  // one request on its worker
 
  private:
