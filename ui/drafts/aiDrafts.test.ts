@@ -85,6 +85,21 @@ describe("engine choice, headers and bodies", () => {
     expect(sent).not.toHaveProperty("stream");
   });
 
+  it.each([
+    ["pelmor-ai", "claude-haiku-4-5"],
+    ["claude-opus-5", "claude-opus-5"],
+    ["claude-sonnet-5", "claude-sonnet-5"],
+    ["claude-unreleased-9", "claude-unreleased-9"],
+  ])("asks %s for JSON-schema output, never through a tool", async (engine, model) => {
+    server.enqueue(anthropicStream(answer(draft("ACME", 40, [0]))));
+    await draftWithAi(request({ model: engine, onPartial: () => undefined }), transport());
+    const sent = body();
+    expect(sent.model).toBe(model);
+    expect((sent.output_config as { format: { type: string } }).format.type).toBe("json_schema");
+    expect(sent).not.toHaveProperty("tools");
+    expect(sent).not.toHaveProperty("tool_choice");
+  });
+
   it("uses the gateway, with its protocol headers, when a gateway key is set", async () => {
     server.enqueue(gatewayResult(answer(draft("ACME", 40, [0]))));
     const entries = await draftWithAi(request({ gatewayKey: "gw-key", model: "claude-haiku-4-5" }), transport());
@@ -142,6 +157,16 @@ describe("retries and errors", () => {
     expect(server.requests).toHaveLength(2);
   });
 
+  it.each([
+    ["429", gatewayError(429, "rate_limit_exceeded", "Rate limit exceeded", { "retry-after": "0" })],
+    ["500", gatewayError(500, "internal_server_error", "Upstream failed", { "retry-after": "0" })],
+  ])("retries a gateway %s and then streams the answer", async (_status, failure) => {
+    server.enqueue(failure, gatewayStream(answer(draft("ACME", 40, [0]), draft("Mail", 20, [1]))));
+    const entries = await draftWithAi(request({ gatewayKey: "gw", onPartial: () => undefined }), transport());
+    expect(entries.map((e) => e.project)).toEqual(["ACME", "Mail"]);
+    expect(server.requests).toHaveLength(2);
+  });
+
   it("fails at once on a 400 with the service's text", async () => {
     server.enqueue(anthropicError(400, "invalid_request_error", "max_tokens: too large"));
     await expect(draftWithAi(request(), transport())).rejects.toThrow("max_tokens: too large");
@@ -185,5 +210,36 @@ describe("retries and errors", () => {
     server.enqueue(down, down, down);
     await expect(draftWithAi(request({ onPartial: () => undefined }), transport())).rejects.toThrow("Overloaded");
     expect(server.requests).toHaveLength(3);
+  });
+});
+
+describe("what reaches the logs", () => {
+  const KEY = "sk-ant-secret-4711";
+  const outputs = () => {
+    const spies = [
+      ...(["log", "info", "warn", "error", "debug"] as const).map((m) => vi.spyOn(console, m).mockImplementation(() => {})),
+      vi.spyOn(process, "emitWarning").mockImplementation(() => {}),
+    ];
+    return () => spies.flatMap((spy) => spy.mock.calls).map((args) => args.map((a) => (a instanceof Error ? `${a.message} ${a.stack} ${JSON.stringify(a)}` : String(a))).join(" "));
+  };
+
+  it("holds neither the keys nor the prompts, whether the call succeeds or fails", async () => {
+    const logged = outputs();
+    server.enqueue(
+      anthropicMessage(answer(draft("ACME", 40, [0]))),
+      anthropicStream(answer(draft("ACME", 40, [0]), draft("Mail", 20, [1]))),
+      anthropicError(400, "invalid_request_error", "bad request"),
+      gatewayError(400, "invalid_request_error", "bad request"),
+    );
+    await draftWithAi(request({ apiKey: KEY }), transport());
+    await draftWithAi(request({ apiKey: KEY, onPartial: () => undefined }), transport());
+    await expect(draftWithAi(request({ apiKey: KEY, onPartial: () => undefined }), transport())).rejects.toThrow("bad request");
+    await expect(draftWithAi(request({ gatewayKey: KEY, onPartial: () => undefined }), transport())).rejects.toThrow("bad request");
+    expect(server.requests).toHaveLength(4);
+    for (const line of logged()) {
+      expect(line).not.toContain(KEY);
+      expect(line).not.toContain("Total active minutes");
+      expect(line).not.toContain("Consultant preferences");
+    }
   });
 });
