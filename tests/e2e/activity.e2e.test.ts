@@ -1,7 +1,8 @@
 // The captured activity in headless Chromium: the sample day's timeline and breakdown
 // render in a real browser, and the render time of a normal and a worst-case day is
 // printed (never asserted: CI machines vary). Then the built interface itself: the
-// seeded sample day on the timeline and the sample projects in the projects view.
+// seeded sample day on the timeline, and the projects view listing, creating, editing
+// and deleting projects.
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { join } from "node:path";
@@ -126,6 +127,33 @@ describe("the built interface", () => {
     for (const name of names) await appPage.getByText(name, { exact: true }).waitFor();
     const rows = appPage.locator("main").getByRole("button").filter({ hasNotText: "New project" });
     expect(await rows.count()).toBe(3);
+    expect(browser.pageErrors).toEqual([]);
+  });
+
+  it("creates, edits and deletes a project through the view", async () => {
+    const main = appPage.locator("main");
+    const rows = main.getByRole("button").filter({ hasNotText: "New project" });
+    const editor = appPage.getByRole("dialog");
+    await appPage.getByRole("button", { name: "Projects", exact: true }).click();
+    await main.getByRole("button", { name: "New project" }).click();
+    await editor.getByLabel("Project name").fill("  Zeta Labs ");
+    await editor.getByLabel("Client (groups invoicing)").fill("Zeta AS");
+    await editor.getByRole("button", { name: "Create project" }).click();
+    const row = rows.filter({ hasText: "Zeta Labs" });
+    await expect.poll(() => row.textContent()).toBe("Zeta LabsZeta AS · no keywords yet\u2265 30mdefault rateBillable");
+    expect(await rows.count()).toBe(4);
+
+    await row.click();
+    await editor.getByLabel("Hourly rate").fill("1200");
+    await editor.getByRole("button", { name: "Save changes" }).click();
+    await expect.poll(() => row.textContent()).toContain("1\u00a0200 kr/h");
+
+    await row.click();
+    const remove = editor.getByRole("button", { name: "Delete project" });
+    await remove.click();
+    await editor.getByRole("button", { name: "Delete project? Entries keep their history." }).click();
+    await expect.poll(() => rows.count()).toBe(3);
+    expect(await main.getByText("Zeta Labs").count()).toBe(0);
     expect(browser.pageErrors).toEqual([]);
   });
 });
