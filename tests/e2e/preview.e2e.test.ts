@@ -69,6 +69,21 @@ describe("the browser preview", () => {
     expect(app.browser.pageErrors).toEqual([]);
   });
 
+  it("keeps Settings and the status button at the bottom of the rail and the rest at the top, at any height", async () => {
+    for (const height of [600, 900]) {
+      await page.setViewportSize({ width: 1100, height });
+      const box = async (name: string) => (await page.getByRole("button", { name, exact: true }).boundingBox())!;
+      const [today, invoices, settings] = [await box("Today"), await box("Invoices"), await box("Settings")];
+      const status = (await page.getByRole("button", { name: /^Demo mode/ }).boundingBox())!;
+      expect(today.y).toBeLessThan(70);
+      expect(invoices.y + invoices.height).toBeLessThan(210);
+      expect(status.y + status.height).toBeGreaterThan(height - 20);
+      expect(settings.y + settings.height).toBeLessThanOrEqual(status.y);
+      expect(settings.y).toBeGreaterThan(height - 110);
+    }
+    await page.setViewportSize({ width: 1100, height: 720 });
+  });
+
   it("shows a toast at the bottom centre for five seconds", async () => {
     await page.getByRole("button", { name: "Today", exact: true }).click();
     const analyze = page.getByRole("button", { name: "Analyze day" });
