@@ -27,7 +27,8 @@ export function DraftStream({ drafts, projects }: DraftStreamProps) {
               <span className="min-w-0 truncate font-semibold text-ink">{draft.project}</span>
               <BillableChip billable={draft.billable} />
             </div>
-            <p className="mt-1 pl-[60px] text-[12.5px] text-ink-2">{draft.description}</p>
+            {/* Under the project name: the 52 px minutes column, the dot and two gaps. */}
+            <p className="mt-1 pl-[76px] text-[12.5px] text-ink-2">{draft.description}</p>
           </div>
         ))}
         <div data-testid="draft-placeholder" className="border-t border-line px-4 py-3">

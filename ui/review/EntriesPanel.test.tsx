@@ -72,6 +72,13 @@ describe("EntriesPanel list", () => {
     expect(props.onExport).toHaveBeenCalledTimes(1);
   });
 
+  it("lets the rows enter one after another, 70 ms apart and at most 420 ms late", () => {
+    renderPanel({ entries: Array.from({ length: 8 }, (_, i) => makeEntry({ id: i + 1 })) });
+    const delays = screen.getAllByTestId("entry-row").map((row) => (row.parentElement as HTMLElement).style.animationDelay);
+    expect(delays).toEqual(["0ms", "70ms", "140ms", "210ms", "280ms", "350ms", "420ms", "420ms"]);
+    expect(screen.getAllByTestId("entry-row").every((row) => row.parentElement?.classList.contains("fade-up"))).toBe(true);
+  });
+
   it("hides Approve all once no shown entry is a suggestion", () => {
     renderPanel({ entries: [approved, dismissed] });
     expect(screen.queryByRole("button", { name: "Approve all" })).toBeNull();

@@ -108,6 +108,13 @@ describe("EntryDetailsDialog evidence", () => {
     ]);
   });
 
+  it("lets the evidence items enter 40 ms apart, at most 240 ms late", () => {
+    const { dialog } = openDialog(makeEntry({ evidence: Array.from({ length: 8 }, (_, i) => `line ${i} (${i + 1}m)`) }));
+    const items = within(dialog).getAllByTestId("evidence-item");
+    expect(items.map((i) => i.style.animationDelay)).toEqual(["0ms", "40ms", "80ms", "120ms", "160ms", "200ms", "240ms", "240ms"]);
+    expect(items.every((i) => i.classList.contains("fade-up"))).toBe(true);
+  });
+
   it("renders evidence markup as text", () => {
     const { dialog } = openDialog(makeEntry({ evidence: ["<img src=x onerror=alert(1)> (3m)"] }));
     expect(dialog.querySelector("img")).toBeNull();
