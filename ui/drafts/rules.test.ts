@@ -143,6 +143,11 @@ describe("draftWithRules", () => {
     expect(entries.map((e) => [e.project, e.start_ts])).toEqual([["Beta", at(9, 0)], ["ACME Portal", at(9, 0)]]);
   });
 
+  it.each([300, 324, 329, 1234.5])("gives a project group of %s s exactly 0.9", (seconds) => {
+    const [e] = draftWithRules([block("acme-portal", at(9, 0), seconds)], [acme], DATE, 1);
+    expect(e.confidence).toBe(0.9);
+  });
+
   it("joins a project named Unassigned with unmatched work, taking the creator's flags", () => {
     const named = project(UNASSIGNED, "zzz", "Client", true);
     const entries = draftWithRules([

@@ -108,7 +108,8 @@ function toEntry(group: DraftGroup, date: string, step: number): Entry {
     client: group.client,
     description: `${formatClock(group.firstStart)}\u2013${formatClock(group.lastEnd)} \u00b7 ${summary(group)}`,
     billable: group.billable,
-    confidence: unassigned ? 0.3 : Math.min(0.9, 0.5 + (0.4 * group.matchedSeconds) / group.seconds),
+    // The share of matched time first: a fully matched group then gets exactly 0.9.
+    confidence: unassigned ? 0.3 : Math.min(0.9, 0.5 + 0.4 * (group.matchedSeconds / group.seconds)),
     status: "suggested",
     source: "rules",
     evidence: evidence(group),
