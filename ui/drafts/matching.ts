@@ -53,7 +53,6 @@ export function splitByProject(block: DraftBlock, projects: readonly Project[]):
     return [{ project: whole.project, strength: whole.strength, seconds: block.seconds, titles: [] }];
   }
   const titled = block.titles.reduce((sum, t) => sum + t.seconds, 0);
-  const scale = titled === 0 ? 1 : block.seconds / titled;
   const shares = new Map<string, BlockShare>();
   for (const title of block.titles) {
     const own = matchProject(matchText(block.app, [title.title]), projects);
@@ -64,8 +63,11 @@ export function splitByProject(block: DraftBlock, projects: readonly Project[]):
       share = { project: chosen.project, strength: chosen.strength, seconds: 0, titles: [] };
       shares.set(key, share);
     }
-    share.seconds += title.seconds * scale;
+    share.seconds += title.seconds;
     share.titles.push(title);
   }
+  // Scaled once per share, after summing: a block that goes to one project then
+  // carries exactly its seconds (7 × (300 / 7) would give 299.99999999999994).
+  if (titled > 0) for (const share of shares.values()) share.seconds = (share.seconds * block.seconds) / titled;
   return [...shares.values()];
 }

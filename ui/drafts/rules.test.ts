@@ -120,6 +120,15 @@ describe("draftWithRules", () => {
     expect(draftWithRules([block("acme-portal", at(9, 0), seconds)], [acme], DATE, 6)).toHaveLength(count);
   });
 
+  it.each([
+    ["one project", [acme]],
+    ["no project", []],
+  ])("keeps a 300 s block with few titled seconds at its full length for %s", (_name, projects) => {
+    const b = block("acme-portal", at(9, 0), 300, [["a", 1], ["b", 6]]);
+    expect(splitByProject(b, projects).map((s) => s.seconds)).toEqual([300]);
+    expect(draftWithRules([b], projects, DATE, 1).map((e) => e.minutes)).toEqual([5]);
+  });
+
   it("gives unassigned work confidence 0.3, no client, not billable, and sorts by start", () => {
     const entries = draftWithRules([
       block("Slack", at(8, 0), 400, [["general", 400]]),
