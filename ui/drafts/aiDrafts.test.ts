@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { draftWithAi, type AiDraftRequest } from "./aiDrafts";
-import { DRAFT_JSON_SCHEMA, type AiDraftEntry } from "./schema";
+import { DraftSchema, type AiDraftEntry } from "./schema";
 import { systemText } from "./prompt";
 import type { Entry, Project } from "../store/types";
 import { startScriptedServer, type ScriptedServer } from "../../tests/fakes/scriptedServer";
@@ -80,7 +80,7 @@ describe("engine choice, headers and bodies", () => {
     expect(format.schema.additionalProperties).toBe(false);
     const items = (format.schema.properties as { entries: { items: Record<string, unknown> } }).entries.items;
     expect(items.additionalProperties).toBe(false);
-    expect(items.required).toEqual(DRAFT_JSON_SCHEMA.properties.entries.items.required);
+    expect(items.required).toEqual(DraftSchema.properties.entries.items.required);
     expect(sent).not.toHaveProperty("temperature");
     expect(sent).not.toHaveProperty("stream");
   });
@@ -117,7 +117,7 @@ describe("engine choice, headers and bodies", () => {
     expect(req.headers["x-api-key"]).toBeUndefined();
     const sent = body();
     expect(sent.maxOutputTokens).toBe(16000);
-    expect(sent.responseFormat).toEqual({ type: "json", schema: DRAFT_JSON_SCHEMA });
+    expect(sent.responseFormat).toEqual({ type: "json", schema: DraftSchema });
     expect(sent).not.toHaveProperty("temperature");
     const prompt = sent.prompt as { role: string; content: unknown }[];
     expect(prompt.map((m) => m.role)).toEqual(["system", "user"]);

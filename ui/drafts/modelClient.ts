@@ -4,7 +4,7 @@ import { createAnthropic } from "@ai-sdk/anthropic";
 import { createGateway } from "@ai-sdk/gateway";
 import { generateText, jsonSchema, NoOutputGeneratedError, Output, streamText, type LanguageModel } from "ai";
 import type { Engine } from "./engine";
-import { DRAFT_JSON_SCHEMA, type AiDraftAnswer } from "./schema";
+import { DraftSchema, type AiDraftAnswer } from "./schema";
 import { validateDraftAnswer } from "./schemaValidator";
 
 export type FetchFunction = typeof globalThis.fetch;
@@ -55,7 +55,7 @@ function settings(call: ModelCall) {
     system: call.system,
     prompt: call.prompt,
     maxOutputTokens: MAX_OUTPUT_TOKENS,
-    output: Output.object({ schema: jsonSchema<AiDraftAnswer>(DRAFT_JSON_SCHEMA, { validate: validateDraftAnswer }) }),
+    output: Output.object({ schema: jsonSchema<AiDraftAnswer>(DraftSchema, { validate: validateDraftAnswer }) }),
     // Native JSON-schema output (output_config.format) whatever the model id.
     providerOptions: call.engine.service === "anthropic" ? { anthropic: { structuredOutputMode: "outputFormat" as const } } : undefined,
   };

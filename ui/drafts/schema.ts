@@ -38,8 +38,8 @@ const entrySchema = {
   additionalProperties: false,
 } as const;
 
-/** `DraftSchema`: {entries: list of drafts}; every field required, objects closed. */
-export const DRAFT_JSON_SCHEMA = {
+/** The answer: {entries: list of drafts}; every field required, objects closed. */
+export const DraftSchema = {
   type: "object",
   properties: { entries: { type: "array", items: entrySchema } },
   required: ["entries"],

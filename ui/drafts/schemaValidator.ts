@@ -1,4 +1,4 @@
-// The validator behind DRAFT_JSON_SCHEMA. Kept apart so that zod loads with the
+// The validator behind DraftSchema. Kept apart so that zod loads with the
 // language-model client, not with the page.
 import { z } from "zod";
 import type { AiDraftAnswer } from "./schema";
