@@ -55,6 +55,14 @@ constexpr std::array<std::string_view, 5> kOpenerScope = {
 
 }  // namespace
 
+bool dev_server() {
+#ifdef PELMOR_DEV_SERVER
+  return true;
+#else
+  return false;
+#endif
+}
+
 std::string_view update_endpoint() { return PELMOR_UPDATE_ENDPOINT; }
 std::string_view update_pubkey() { return PELMOR_UPDATE_PUBKEY; }
 std::span<const std::string_view> granted_operations() { return kGranted; }

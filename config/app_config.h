@@ -17,6 +17,12 @@ inline constexpr std::string_view kDescription = "Pelmor — the timesheet that 
 inline constexpr std::string_view kAssetScheme = "pelmor";
 inline constexpr std::string_view kAppOrigin = "pelmor://localhost";
 inline constexpr std::string_view kStartPage = "pelmor://localhost/index.html";
+// The interface's development server, used instead of the embedded page only by
+// builds configured with PELMOR_DEV_SERVER=ON.
+inline constexpr std::string_view kDevOrigin = "http://localhost:1420";
+
+// Whether this build shows the development server's page.
+bool dev_server();
 
 struct WindowConfig {
   std::string_view label;

@@ -35,17 +35,24 @@ struct PendingReply {
 
 }  // namespace
 
+std::string page_origin() { return std::string(config::dev_server() ? config::kDevOrigin : config::kAppOrigin); }
+
 bool is_own_page(const char* uri) {
   if (!uri) return false;
   std::string_view text(uri);
-  std::string origin(config::kAppOrigin);
+  std::string origin = page_origin();
   return text.starts_with(origin + "/") || text == origin;
 }
+
+std::string start_page() { return config::dev_server() ? page_origin() + "/" : std::string(config::kStartPage); }
 
 Bridge::Bridge(App& app) : app_(app), capabilities_(config::granted_operations()) {}
 
 void Bridge::attach(WebKitUserContentManager* manager) {
-  const char* own[] = {"pelmor://localhost/*", nullptr};
+  // Match patterns carry no port: the development server's is checked on every
+  // message instead (is_own_page).
+  std::string pattern = config::dev_server() ? "http://localhost/*" : page_origin() + "/*";
+  const char* own[] = {pattern.c_str(), nullptr};
   auto* script = webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own, nullptr);
   webkit_user_content_manager_add_script(manager, script);

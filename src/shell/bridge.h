@@ -4,6 +4,7 @@
 // check, then their handler. Messages from any page but our own get no answer.
 #include <webkit2/webkit2.h>
 
+#include <string>
 #include <string_view>
 
 #include "shell/components/component_table.h"
@@ -36,7 +37,11 @@ class Bridge {
   ComponentTable components_;
 };
 
-// True for a URI on the application's own origin.
+// True for a URI on the application's own origin (the asset scheme, or the
+// development server in a development build).
 bool is_own_page(const char* uri);
+
+// The page the window loads.
+std::string start_page();
 
 }  // namespace pelmor::shell

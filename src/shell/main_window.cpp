@@ -114,7 +114,7 @@ void create_main_window(App& app) {
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &app);
 
   gtk_container_add(GTK_CONTAINER(window), view);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), std::string(config::kStartPage).c_str());
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), start_page().c_str());
   gtk_widget_show_all(window);
   gtk_window_present(app.window);
 }
