@@ -1,5 +1,22 @@
-// The one object the desktop shell injects into every page it shows, as
+// The one object the desktop shell injects into our own page (and no other), as
 // `window.__PELMOR__`. Every shell module of the interface goes through it.
+//
+// Messages are the 29 application commands ("get_spans", …) and the shell's
+// component operations, each behind the build's capability list:
+//   clipboard:write_text {text}                     → null
+//   dialog:save {defaultPath, filters}              → chosen path or null
+//   opener:open_url {url}                           → null (URL within the opener's scope)
+//   opener:open_path {path}, opener:reveal_path {paths}
+//                                                   → null (paths the save dialog returned)
+//   http:fetch {rid, url, method, headers, body}    → {status, statusText, url, headers};
+//       the body follows as events on "http:body:<rid>": {chunk: Base64}…, then
+//       {end: true} or {error: text}
+//   http:cancel {rid}                               → null
+//   process:restart {}, app:version {}              → null, "0.1.3"
+//   window:set_size {width, height}, window:set_min_size {width, height} | {size: null},
+//   window:set_resizable {resizable}, window:center, window:start_dragging,
+//   window:toggle_maximize                          → null
+// Anything else with a colon is refused: "operation not allowed: <name>".
 
 /** The reply to one message: exactly one of the two members. */
 export type Envelope = { ok: unknown } | { err: string };
