@@ -1,5 +1,6 @@
 // Argument readers of the component operations and the reply envelope.
 #include "shell/components/component_table.h"
+#include "shell/components/save_name.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,24 @@ TEST(Envelope, carries_ok_or_err_and_survives_bad_utf8) {
             R"({"err":"operation not allowed: process:exit"})");
   auto bad = envelope_text(Json(std::string("a\xff") + "b"));
   EXPECT_EQ(Json::parse(bad)["ok"], "a\xEF\xBF\xBD" "b");
+}
+
+TEST(SaveName, adds_the_filter_extension_unless_the_name_ends_in_one) {
+  struct Row {
+    const char* chosen;
+    const char* saved;
+  };
+  const std::vector<std::string> pdf{"pdf"};
+  for (auto [chosen, saved] : {Row{"/home/u/Invoice 1001", "/home/u/Invoice 1001.pdf"},
+                               Row{"/home/u/Invoice 1001.pdf", "/home/u/Invoice 1001.pdf"},
+                               Row{"/home/u/Invoice 1001.PDF", "/home/u/Invoice 1001.PDF"},
+                               Row{"/home/u/Invoice 2024.05", "/home/u/Invoice 2024.05.pdf"},
+                               Row{"/home/u/report.pdf.txt", "/home/u/report.pdf.txt.pdf"},
+                               Row{"/home/u/.pdf", "/home/u/.pdf.pdf"},
+                               Row{"/home/u.pdf/invoice", "/home/u.pdf/invoice.pdf"}}) {
+    EXPECT_EQ(ensure_extension(chosen, pdf), saved) << chosen;
+  }
+  EXPECT_EQ(ensure_extension("/home/u/notes", {}), "/home/u/notes");
 }
 
 TEST(ComponentTable, finds_registered_names_only) {

@@ -1,6 +1,6 @@
 // dialog:save {defaultPath, filters:[{name, extensions}]} → the chosen path or
-// null. The dialog confirms overwriting; a name without extension gets the first
-// filter's extension (confirmed again when that file exists). The chosen path is
+// null. The dialog confirms overwriting; a name that does not end in the first
+// filter's extensions gets its first one (confirmed again when that file exists). The chosen path is
 // registered so that save_pdf and the opener accept it.
 #include <gtk/gtk.h>
 
@@ -11,6 +11,7 @@
 
 #include "shell/app.h"
 #include "shell/components/components.h"
+#include "shell/components/save_name.h"
 
 namespace pelmor::shell {
 namespace {
@@ -69,10 +70,14 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     g_free(file);
   }
   g_object_unref(dialog);
-  if (chosen && !pending->filters.empty() && !pending->filters.front().extensions.empty() &&
-      std::filesystem::path(*chosen).extension().empty()) {
-    *chosen += "." + pending->filters.front().extensions.front();
-    if (std::filesystem::exists(*chosen) && !confirm_replace(pending->app->window, *chosen)) chosen.reset();
+  if (chosen && !pending->filters.empty()) {
+    auto named = ensure_extension(*chosen, pending->filters.front().extensions);
+    // The dialog confirmed the name it showed; a name we extended is confirmed here.
+    if (named != *chosen && std::filesystem::exists(named) && !confirm_replace(pending->app->window, named)) {
+      chosen.reset();
+    } else {
+      chosen = named;
+    }
   }
   if (!chosen) return pending->reply(Json(nullptr));
   if (pending->app->hooks.add_saved_path) pending->app->hooks.add_saved_path(*chosen);
