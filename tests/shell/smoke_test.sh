@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Smoke test of the real binary (run under xvfb-run and dbus-run-session):
+# Smoke test of the real binary (run under with_display.sh):
 # the window "Pelmor" appears, the page loads, one command round trip, one
 # refused fetch and one refused operation come back from the page, a streamed
 # body arrives in pieces, pelmor.db exists in the data folder, a second launch
