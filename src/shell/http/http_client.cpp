@@ -185,6 +185,61 @@ void follow_method(HttpRequest& request, int status) {
   }
 }
 
+// One request and its response on a fresh handle; redirects are not followed
+// (the caller checks the target first).
+struct HopOutcome {
+  std::string error;     // curl's message, empty on success
+  std::string location;  // the absolute redirect target when hop.redirect
+};
+
+HopOutcome perform_hop(const HttpRequest& request, const std::string& target, Hop& hop) {
+  CURL* curl = curl_easy_init();
+  if (!curl) return {"cannot start a transfer", ""};
+  char errors[CURL_ERROR_SIZE] = {0};
+  hop.head.url = target;
+  curl_slist* headers = curl_slist_append(nullptr, "Expect:");
+  for (const auto& [name, value] : request.headers) {
+    std::string line = value.empty() ? name + ";" : name + ": " + value;
+    headers = curl_slist_append(headers, line.c_str());
+  }
+  curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errors);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &hop);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &hop);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &hop);
+  if (request.method == "HEAD") {
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+  } else if (request.method != "GET" || !request.body.empty()) {
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    if (!request.body.empty() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH") {
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+    }
+  }
+
+  HopOutcome outcome;
+  CURLcode code = curl_easy_perform(curl);
+  char* location = nullptr;
+  if (code != CURLE_OK) {
+    outcome.error = errors[0] ? errors : curl_easy_strerror(code);
+  } else if (hop.redirect && curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
+    outcome.location = location;
+  }
+  curl_easy_cleanup(curl);
+  curl_slist_free_all(headers);
+  return outcome;
+}
+
 }  // namespace
 
 void HttpClient::run(std::shared_ptr<Job> job) {
@@ -201,62 +256,16 @@ void HttpClient::run(std::shared_ptr<Job> job) {
 
   HttpRequest request = job->request;
   for (int hop_number = 0;; ++hop_number) {
-    CURL* curl = curl_easy_init();
-    if (!curl) return finish(make_error("request failed: cannot start a transfer"), false);
     Hop hop;
     hop.job = job.get();
     hop.post = &post_;
-    char errors[CURL_ERROR_SIZE] = {0};
-    std::string target = job->url.serialize();
-    hop.head.url = target;
-    curl_slist* headers = curl_slist_append(nullptr, "Expect:");
-    for (const auto& [name, value] : request.headers) {
-      std::string line = value.empty() ? name + ";" : name + ": " + value;
-      headers = curl_slist_append(headers, line.c_str());
-    }
-    curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errors);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &hop);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &hop);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &hop);
-    if (request.method == "HEAD") {
-      curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    } else if (request.method != "GET" || !request.body.empty()) {
-      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-      if (!request.body.empty() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH") {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-      }
-    }
-
-    CURLcode code = curl_easy_perform(curl);
-    char* location = nullptr;
-    std::string next;
-    if (code == CURLE_OK && hop.redirect && curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
-        location) {
-      next = location;
-    }
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
+    auto outcome = perform_hop(request, job->url.serialize(), hop);
 
     if (job->cancelled) return finish(make_error(kCancelledText), hop.head_sent);
-    if (code != CURLE_OK) {
-      std::string detail = errors[0] ? errors : curl_easy_strerror(code);
-      return finish(make_error("request failed: " + detail), hop.head_sent);
-    }
+    if (!outcome.error.empty()) return finish(make_error("request failed: " + outcome.error), hop.head_sent);
     if (!hop.redirect) return finish(Result<void>{}, hop.head_sent);
     if (hop_number >= kMaxRedirects) return finish(make_error("request failed: too many redirects"), false);
-    auto checked = scope_.check(next);
+    auto checked = scope_.check(outcome.location);
     if (!checked) return finish(checked.error(), false);
     job->url = std::move(*checked);
     follow_method(request, hop.head.status);
