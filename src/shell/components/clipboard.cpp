@@ -11,7 +11,9 @@ void register_clipboard(ComponentTable& table, App&) {
     if (!text) return reply(text.error());
     GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
     gtk_clipboard_set_text(clipboard, text->data(), static_cast<gint>(text->size()));
-    gtk_clipboard_store(clipboard);
+    // Handed to a clipboard manager when the program ends, not now: storing runs
+    // a nested main loop.
+    gtk_clipboard_set_can_store(clipboard, nullptr, 0);
     reply(Json(nullptr));
   });
 }
