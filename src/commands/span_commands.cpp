@@ -3,6 +3,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "commands/store_command.h"
 #include "commands/sql_io.h"
@@ -31,12 +32,12 @@ namespace {
 // current without knowing of it. It only ever grows: deletes and trims leave an
 // upper bound, which is all get_spans needs. A span whose times are not both
 // integers, or whose length overflows into a Real, makes it a Real, and get_spans
-// then runs the reference statement.
+// then runs the reference statement. Another connection's writes fire none of
+// these triggers; PRAGMA data_version, kept beside the bound, tells that one
+// committed, and the bound is then measured again.
 constexpr std::string_view sql_install_span_extent =
-    "CREATE TEMP TABLE span_extent (max_len NOT NULL);\n"
-    "INSERT INTO temp.span_extent SELECT MAX(0, COALESCE(MAX(\n"
-    "  CASE WHEN typeof(start_ts) = 'integer' AND typeof(end_ts) = 'integer'\n"
-    "  THEN end_ts - start_ts ELSE 9e999 END), 0)) FROM main.spans;\n"
+    "CREATE TEMP TABLE span_extent (max_len NOT NULL, data_version INTEGER NOT NULL);\n"
+    "INSERT INTO temp.span_extent VALUES (0, -1);\n"
     "CREATE TEMP TRIGGER span_extent_insert AFTER INSERT ON main.spans BEGIN\n"
     "  UPDATE span_extent SET max_len = MAX(max_len,\n"
     "    CASE WHEN typeof(NEW.start_ts) = 'integer' AND typeof(NEW.end_ts) = 'integer'\n"
@@ -48,35 +49,90 @@ constexpr std::string_view sql_install_span_extent =
     "    THEN NEW.end_ts - NEW.start_ts ELSE 9e999 END);\n"
     "END;";
 
-constexpr std::string_view sql_read_longest = "SELECT max_len FROM temp.span_extent";
+// A full scan: on a one-year store some 130 ms, so only when the bound is new or
+// another connection has written.
+constexpr std::string_view sql_measure_span_extent =
+    "UPDATE temp.span_extent SET data_version = ?1, max_len = (SELECT MAX(0, COALESCE(MAX(\n"
+    "  CASE WHEN typeof(start_ts) = 'integer' AND typeof(end_ts) = 'integer'\n"
+    "  THEN end_ts - start_ts ELSE 9e999 END), 0)) FROM main.spans)";
 
-// Creates the extent on this connection, measured over the spans stored so far.
-Result<void> install_span_extent(db::Connection& conn) {
-  auto tx = db::Transaction::begin(conn);
-  if (!tx) return tx.error();
-  if (auto r = conn.execute_batch(sql_install_span_extent); !r) return r;
-  return tx->commit();
+constexpr std::string_view sql_read_extent = "SELECT max_len, data_version FROM temp.span_extent";
+constexpr std::string_view sql_data_version = "PRAGMA main.data_version";
+
+// A read transaction, so that the bound and the rows come from one snapshot of
+// the file even while another process writes; rolled back unless ended.
+class ReadTransaction {
+ public:
+  static Result<ReadTransaction> begin(db::Connection& conn) {
+    if (auto r = conn.execute_batch("BEGIN DEFERRED"); !r) return r.error();
+    return ReadTransaction(conn);
+  }
+  ReadTransaction(ReadTransaction&& other) noexcept : conn_(std::exchange(other.conn_, nullptr)) {}
+  ReadTransaction& operator=(ReadTransaction&&) = delete;
+  ~ReadTransaction() {
+    if (conn_) (void)conn_->execute_batch("ROLLBACK");
+  }
+  Result<void> end() {
+    auto r = conn_->execute_batch("COMMIT");
+    if (r) conn_ = nullptr;
+    return r;
+  }
+
+ private:
+  explicit ReadTransaction(db::Connection& conn) : conn_(&conn) {}
+  db::Connection* conn_;
+};
+
+// The one row of a statement, ready to read.
+Result<db::Statement> one_row(Result<db::Statement> stmt) {
+  if (!stmt) return stmt;
+  auto row = stmt->step();
+  if (!row) return row.error();
+  if (!*row) return make_error("no row where one was expected");
+  return stmt;
+}
+
+// The extent's row (max_len, data_version), created on this connection's
+// first call.
+Result<db::Statement> read_extent(db::Connection& conn) {
+  if (auto stmt = conn.prepare(sql_read_extent)) return one_row(std::move(stmt));
+  if (auto r = conn.execute_batch(sql_install_span_extent); !r) return r.error();
+  return one_row(conn.prepare(sql_read_extent));
+}
+
+// The longest span length, or nothing when it is not an integer (any start may
+// overlap); measured again when another connection has committed since it
+// was last measured. Runs inside the caller's read transaction.
+Result<std::optional<std::int64_t>> longest_span(db::Connection& conn) {
+  auto version = one_row(conn.prepare(sql_data_version));
+  if (!version) return version.error();
+  auto now = version->get_int64(0);
+  if (!now) return now.error();
+  auto extent = read_extent(conn);
+  if (!extent) return extent.error();
+  auto seen = extent->get_int64(1);
+  if (!seen) return seen.error();
+  if (*seen != *now) {
+    if (auto r = extent->reset(); !r) return r.error();
+    if (auto r = run_sql(conn, sql_measure_span_extent, *now); !r) return r.error();
+    extent = one_row(std::move(*extent));
+    if (!extent) return extent.error();
+  }
+  auto longest = extent->get_int64(0);
+  if (!longest) return std::optional<std::int64_t>{};  // a Real: infinite
+  return std::optional<std::int64_t>{*longest};
 }
 
 // The earliest start a span overlapping [start, …) can have, or nothing when no
-// bound is known (any start may overlap).
+// bound is known.
 Result<std::optional<std::int64_t>> earliest_overlapping_start(db::Connection& conn,
                                                                std::int64_t start) {
-  auto stmt = conn.prepare(sql_read_longest);
-  if (!stmt) {
-    // No extent yet on this connection: create it, then read it.
-    if (auto r = install_span_extent(conn); !r) return r.error();
-    stmt = conn.prepare(sql_read_longest);
-    if (!stmt) return stmt.error();
-  }
-  auto row = stmt->step();
-  if (!row) return row.error();
-  if (!*row) return make_error("the span extent has no row");
-  auto longest = stmt->get_int64(0);
-  if (!longest) return std::optional<std::int64_t>{};  // infinite (a Real)
+  auto longest = longest_span(conn);
+  if (!longest) return longest.error();
+  if (!*longest) return std::optional<std::int64_t>{};
   constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
-  if (start < kMin + *longest) return std::optional<std::int64_t>{kMin};
-  return std::optional<std::int64_t>{start - *longest};
+  if (start < kMin + **longest) return std::optional<std::int64_t>{kMin};
+  return std::optional<std::int64_t>{start - **longest};
 }
 
 constexpr std::string_view sql_insert_span =
@@ -96,12 +152,17 @@ constexpr std::string_view sql_cut_delete =
 
 Result<std::vector<records::Span>> get_spans(db::Connection& conn, std::int64_t start,
                                              std::int64_t end) {
+  auto tx = ReadTransaction::begin(conn);
+  if (!tx) return tx.error();
   auto earliest = earliest_overlapping_start(conn, start);
   if (!earliest) return earliest.error();
   auto stmt = *earliest ? prepare_bound(conn, sql_spans_in_window, start, end, **earliest)
                         : prepare_bound(conn, sql_spans_in_range, start, end);
   if (!stmt) return stmt.error();
-  return collect_rows<records::Span>(*stmt, read_record<records::Span>);
+  auto spans = collect_rows<records::Span>(*stmt, read_record<records::Span>);
+  if (!spans) return spans.error();
+  if (auto r = tx->end(); !r) return r.error();
+  return spans;
 }
 
 Result<void> insert_spans(db::Connection& conn, const std::vector<records::SpanInput>& spans) {

@@ -105,6 +105,20 @@ TEST_F(SpanWindow, stays_exact_when_longer_spans_arrive_after_the_bound_exists) 
   expect_same_everywhere();
 }
 
+TEST_F(SpanWindow, stays_exact_when_another_connection_writes_spans) {
+  insert(1000, 1010);
+  expect_same_everywhere();  // the bound is now 10 seconds, measured on the core's connection
+  {
+    // Another process's writes fire none of the core's connection triggers.
+    db::Connection other = open_or_fail(core.db_path);
+    ASSERT_TRUE(other.execute_batch("INSERT INTO spans (start_ts, end_ts, app) VALUES (-4000, 1005, 'x');"
+                                    "UPDATE spans SET end_ts = 6000 WHERE id = 1")
+                    .ok());
+  }
+  expect_same_everywhere();
+  EXPECT_EQ(bounded(3000, 3001), "1:1000:6000 ");
+}
+
 TEST_F(SpanWindow, agrees_at_the_extremes_of_the_integer_range) {
   insert(kMin, kMin + 10);
   insert(kMax - 10, kMax);
