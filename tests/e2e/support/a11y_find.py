@@ -17,7 +17,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 # Deep enough for the web view's document inside the window; the page nests little.
 MAX_DEPTH = 60
@@ -46,7 +46,7 @@ def find(node, role, name, states, found, depth=0):
             child = node.get_child_at_index(i)
             if child is not None:
                 find(child, role, name, states, found, depth + 1)
-    except gi.repository.GLib.Error:
+    except GLib.Error:
         # The page redraws while it is read; a node that went away is simply skipped.
         pass
 
@@ -77,14 +77,17 @@ def main():
 
     deadline = time.monotonic() + args.timeout
     while True:
-        found = search(args.application, args.role, args.name, args.state)
-        if len(found) > args.nth:
-            node = found[args.nth]
-            box = node.get_extents(Atspi.CoordType.SCREEN)
-            if box.width > 0 and box.height > 0:
-                print(json.dumps({"x": box.x, "y": box.y, "width": box.width, "height": box.height,
-                                  "states": state_names(node)}))
-                return 0
+        try:
+            found = search(args.application, args.role, args.name, args.state)
+            if len(found) > args.nth:
+                node = found[args.nth]
+                box = node.get_extents(Atspi.CoordType.SCREEN)
+                if box.width > 0 and box.height > 0:
+                    print(json.dumps({"x": box.x, "y": box.y, "width": box.width, "height": box.height,
+                                      "states": state_names(node)}))
+                    return 0
+        except GLib.Error:
+            pass  # gone between the search and the read: look again
         if time.monotonic() >= deadline:
             print(f"no {args.role} {args.name!r} (#{args.nth}, states {args.state}) in {args.application} "
                   f"within {args.timeout}s", file=sys.stderr)

@@ -97,10 +97,12 @@ export async function startDesktop(home: string): Promise<DesktopSession> {
     await run("xdotool", ["search", "--sync", "--onlyvisible", "--name", "^Pelmor$"], { env, timeout: 60_000 });
 
     const find = async (role: string, name: string, options: FindOptions = {}): Promise<A11yElement> => {
-      const args = [A11Y_FIND, "pelmor", role, name, "--nth", String(options.nth ?? 0), "--timeout", String(options.timeoutSecs ?? 30)];
+      const timeoutSecs = options.timeoutSecs ?? 30;
+      const args = [A11Y_FIND, "pelmor", role, name, "--nth", String(options.nth ?? 0), "--timeout", String(timeoutSecs)];
       for (const state of options.states ?? []) args.push("--state", state);
       try {
-        const { stdout } = await run(PYTHON, args, { env });
+        // The hard limit also ends a search that hangs on an application that stopped answering.
+        const { stdout } = await run(PYTHON, args, { env, timeout: (timeoutSecs + 15) * 1000 });
         return JSON.parse(stdout) as A11yElement;
       } catch (e) {
         const stderr = (e as { stderr?: string }).stderr?.trim();
@@ -113,14 +115,14 @@ export async function startDesktop(home: string): Promise<DesktopSession> {
       // slide, so the place is read again after the pointer arrives until it holds still.
       let at = centre(await find(role, name, options));
       for (let tries = 0; ; tries++) {
-        await run("xdotool", ["mousemove", String(at.x), String(at.y)], { env });
+        await run("xdotool", ["mousemove", String(at.x), String(at.y)], { env, timeout: 10_000 });
         await pause(150);
         const now = centre(await find(role, name, options));
         if (now.x === at.x && now.y === at.y) break;
         if (tries === 20) throw new Error(`${role} ${JSON.stringify(name)} never held still`);
         at = now;
       }
-      await run("xdotool", ["click", "1"], { env });
+      await run("xdotool", ["click", "1"], { env, timeout: 10_000 });
     };
 
     const clipboardWhen = async (expected: string, timeoutMs = 15_000) => {
