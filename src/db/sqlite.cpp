@@ -66,7 +66,9 @@ Result<void> Statement::bind(int index, std::string_view text) {
   if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     return make_error("string or blob too big");
   }
-  return check(db_, sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
+  // SQLite binds NULL for a null pointer; an empty view is still the empty text.
+  const char* data = text.data() != nullptr ? text.data() : "";
+  return check(db_, sqlite3_bind_text(stmt_, index, data, static_cast<int>(text.size()),
                                       SQLITE_TRANSIENT));
 }
 

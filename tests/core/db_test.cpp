@@ -287,5 +287,17 @@ TEST(db_statement, type_error_names_the_column_and_its_index) {
   EXPECT_EQ(idle.error().message, "Invalid column type Text at index: 5, name: idle");
 }
 
+TEST(db_statement, an_empty_text_binds_the_empty_text_never_null) {
+  TempDir dir;
+  auto conn = open_or_fail(dir.file("pelmor.db"));
+  auto stmt = conn.prepare("SELECT typeof(?1), typeof(?2)");
+  ASSERT_TRUE(stmt.ok());
+  ASSERT_TRUE(stmt->bind(1, std::string_view{}).ok());
+  ASSERT_TRUE(stmt->bind(2, std::string_view("")).ok());
+  ASSERT_TRUE(*stmt->step());
+  EXPECT_EQ(*stmt->get_text(0), "text");
+  EXPECT_EQ(*stmt->get_text(1), "text");
+}
+
 }  // namespace
 }  // namespace pelmor
