@@ -31,6 +31,17 @@ void settle() {
 
 namespace {
 
+// The window's size once it reached `expected` (or after ~3 s, whatever it is).
+std::pair<int, int> size_once(App& app, std::pair<int, int> expected) {
+  std::pair<int, int> size{0, 0};
+  for (int i = 0; i < 20; ++i) {
+    settle();
+    gtk_window_get_size(app.window, &size.first, &size.second);
+    if (size == expected) break;
+  }
+  return size;
+}
+
 bool visible(App& app) { return gtk_widget_get_visible(GTK_WIDGET(app.window)); }
 
 class Lifecycle : public ::testing::Test {
@@ -126,24 +137,18 @@ TEST_F(Lifecycle, window_operations_size_and_constrain_the_window) {
   ASSERT_TRUE(call("window:set_resizable", {{"resizable", false}}).ok());
   ASSERT_TRUE(call("window:set_size", {{"width", 460}, {"height", 640}}).ok());
   ASSERT_TRUE(call("window:center").ok());
-  settle();
-  int width = 0, height = 0;
-  gtk_window_get_size(app.window, &width, &height);
-  EXPECT_EQ(width, 460);
-  EXPECT_EQ(height, 640);
+  EXPECT_EQ(size_once(app, {460, 640}), (std::pair{460, 640}));
   gtk_window_resize(app.window, 700, 700);  // not resizable: stays
   settle();
-  gtk_window_get_size(app.window, &width, &height);
-  EXPECT_EQ(width, 460);
-  EXPECT_EQ(height, 640);
+  EXPECT_EQ(size_once(app, {460, 640}), (std::pair{460, 640}));
 
   ASSERT_TRUE(call("window:set_size", {{"width", 1100}, {"height", 720}}).ok());
   ASSERT_TRUE(call("window:set_min_size", {{"width", 880}, {"height", 600}}).ok());
   ASSERT_TRUE(call("window:set_resizable", {{"resizable", true}}).ok());
-  settle();
+  EXPECT_EQ(size_once(app, {1100, 720}), (std::pair{1100, 720}));
   gtk_window_resize(app.window, 500, 400);  // below the minimum
   settle();
-  gtk_window_get_size(app.window, &width, &height);
+  auto [width, height] = size_once(app, {880, 600});
   EXPECT_GE(width, 880);
   EXPECT_GE(height, 600);
 
@@ -201,7 +206,8 @@ TEST_F(Lifecycle, the_view_stays_on_our_page_and_only_it_has_the_bridge) {
 
   for (const char* elsewhere : {"https://example.com/", "file:///etc/passwd", "pelmor://other/index.html"}) {
     webkit_web_view_load_uri(view, elsewhere);
-    settle();
+    // The view shows the asked-for address until the refusal comes back.
+    for (int i = 0; i < 50 && std::string_view(webkit_web_view_get_uri(view)) == elsewhere; ++i) settle();
     EXPECT_STREQ(webkit_web_view_get_uri(view), "pelmor://localhost/index.html") << elsewhere;
   }
   EXPECT_EQ(evaluate(app, "String(window.open('https://example.com/'))"), "null");
