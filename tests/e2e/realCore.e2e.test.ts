@@ -178,6 +178,18 @@ describe("the interface against the real core", () => {
     const recording = page.getByRole("button", { name: /^Recording — click to pause/ });
     await recording.waitFor();
     expect(await page.evaluate(() => document.body.dataset.shell)).toBe("pelmor");
+    // On hover the pulsing dot fades out and the pause icon fades in.
+    await recording.hover();
+    const shownOpacity = (selector: string) =>
+      page.evaluate((sel) => {
+        let opacity = 1;
+        for (let el = document.querySelector(sel); el && el.tagName !== "BUTTON"; el = el.parentElement) {
+          opacity *= Number(getComputedStyle(el).opacity);
+        }
+        return opacity;
+      }, selector);
+    await expect.poll(() => shownOpacity('[data-testid="status-dot"]')).toBe(0);
+    await expect.poll(() => shownOpacity('button[aria-label^="Recording"] svg')).toBe(1);
     await recording.click();
     await page.getByRole("button", { name: "Paused — click to resume" }).waitFor();
     expect(await core.invoke("tracking_status")).toMatchObject({ ok: { paused: true } });

@@ -68,12 +68,13 @@ function StatusButton({ status, live, onTogglePaused }: Pick<SidebarProps, "stat
     >
       {live ? (
         <>
-          <span
-            data-testid="status-dot"
-            className={`h-1.5 w-1.5 rounded-full transition-opacity group-hover:opacity-0 ${
-              paused ? "bg-ink-3" : "rec-dot bg-vermilion"
-            }`}
-          />
+          {/* The pulse animates the dot's opacity, which would override a hover fade on the same element. */}
+          <span data-testid="status-dot-fade" className="transition-opacity group-hover:opacity-0">
+            <span
+              data-testid="status-dot"
+              className={`block h-1.5 w-1.5 rounded-full ${paused ? "bg-ink-3" : "rec-dot bg-vermilion"}`}
+            />
+          </span>
           <span className="absolute inset-0 flex items-center justify-center text-ink-2 opacity-0 transition-opacity group-hover:opacity-100">
             {paused ? <PlayIcon size={13} /> : <PauseIcon size={13} />}
           </span>
