@@ -26,6 +26,7 @@ constexpr const char* kProbe = R"JS(
     args: { rid: 1, url: "https://example.com/", method: "GET", headers: [] },
   });
   const exit = await bridge.post({ cmd: "process:exit", args: { code: 0 } });
+  const unknown = await bridge.post({ cmd: "no_such_command", args: {} });
   // A streamed body through the bridge's events (a server on 127.0.0.1:8791).
   const streamed = await new Promise((resolve) => {
     const chunks = [];
@@ -45,7 +46,7 @@ constexpr const char* kProbe = R"JS(
   });
   const root = document.getElementById("root");
   return JSON.stringify({ page: location.href, title: document.title, shell: document.body.dataset.shell ?? null,
-                          rootText: root ? root.textContent.slice(0, 80) : null, status, refused, exit, streamed });
+                          rootText: root ? root.textContent.slice(0, 80) : null, status, refused, exit, unknown, streamed });
 )JS";
 
 void on_probe_done(GObject* view, GAsyncResult* result, gpointer) {

@@ -39,6 +39,7 @@ probe=$(grep '^smoke-probe ' "$out") || fail "the page never answered the probe"
 [[ $probe == *'"refused":{"err":"url not allowed on the configured scope: https://example.com/"}'* ]] ||
   fail "fetch outside the allow-list was not refused: $probe"
 [[ $probe == *'"exit":{"err":"operation not allowed: process:exit"}'* ]] || fail "process exit was not refused: $probe"
+[[ $probe == *'"unknown":{"err":"Command no_such_command not found"}'* ]] || fail "unknown command did not settle: $probe"
 [[ $probe == *'"streamed":{"pieces":2,"text":"data: one\n\ndata: two\n\n","end":{"end":true}}'* ]] ||
   fail "streamed body did not arrive in its two pieces: $probe"
 xdotool search --name '^Pelmor$' >/dev/null || fail "no window titled Pelmor"
