@@ -26,7 +26,7 @@ Result<void> OpenerScope::check_url(std::string_view url) const {
 }
 
 Result<void> check_saved_path(std::string_view path, const std::function<bool(std::string_view)>& saved) {
-  if (path.starts_with('/') && saved(path)) return {};
+  if (path.starts_with('/') && saved && saved(path)) return {};
   return make_error("path not allowed: only files saved through the save dialog can be opened: " +
                     std::string(path));
 }
