@@ -39,6 +39,15 @@ TEST_F(ReplaceSuggestions, stores_drafts_under_the_date_as_suggested_with_fresh_
                                                "6|2026-03-04|second|suggested"}));
 }
 
+TEST_F(ReplaceSuggestions, a_draft_carrying_the_id_of_a_stored_row_leaves_that_row_alone) {
+  Json draft_of_kept = draft("new");
+  draft_of_kept["id"] = 2;  // the approved row
+  const Value stored = ok("replace_suggestions", {{"date", "2026-03-04"}, {"entries", {draft_of_kept}}});
+  EXPECT_EQ(stored[0]["id"], 5);
+  EXPECT_EQ(table(), (std::vector<std::string>{"2|2026-03-04|kept|approved", "3|2026-03-04|not relevant|dismissed",
+                                               "4|2026-03-05|other day|suggested", "5|2026-03-04|new|suggested"}));
+}
+
 TEST_F(ReplaceSuggestions, an_empty_list_deletes_the_days_suggestions_only) {
   EXPECT_EQ(ok("replace_suggestions", {{"date", "2026-03-04"}, {"entries", Json::array()}}), Value::array());
   EXPECT_EQ(table(), (std::vector<std::string>{"2|2026-03-04|kept|approved", "3|2026-03-04|not relevant|dismissed",
