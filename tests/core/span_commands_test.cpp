@@ -47,6 +47,15 @@ TEST_F(SpanCommands, get_spans_reads_idle_and_fails_on_a_stored_value_of_the_wro
             "Invalid column type Blob at index: 3, name: app");
 }
 
+TEST_F(SpanCommands, get_spans_ends_its_read_also_when_it_fails) {
+  exec("INSERT INTO spans (start_ts, end_ts, app, title, idle) VALUES (30, 40, x'07', '', 0)");
+  EXPECT_EQ(err("get_spans", {{"startTs", 0}, {"endTs", 100}}), "Invalid column type Blob at index: 3, name: app");
+  // A read left open would refuse the next transaction.
+  EXPECT_NE(sqlite3_get_autocommit(core.conn()->handle()), 0);
+  store({{50, 60, "next"}});
+  EXPECT_EQ(apps_in(45, 100), std::vector<std::string>{"next"});
+}
+
 TEST_F(SpanCommands, get_spans_argument_errors_name_the_first_bad_key) {
   EXPECT_EQ(err("get_spans", {{"startTs", 0}}),
             "invalid args `endTs` for command `get_spans`: command get_spans missing required key endTs");
