@@ -67,6 +67,28 @@ describe("motion", () => {
   });
 });
 
+describe("button pop", () => {
+  it.each([
+    [false, "matrix(1.03, 0, 0, 1.03, 0, 0)"],
+    [true, "none"],
+  ])("with reduced motion %s, a hovered button's transform is %s", async (reduced, transform) => {
+    await withPage(reduced, async (page) => {
+      await page.evaluate(() => {
+        const button = document.createElement("button");
+        button.className = "btn-pop";
+        button.style.cssText = "position: fixed; top: 200px; left: 400px; z-index: 200; padding: 16px";
+        button.id = "pop";
+        button.textContent = "Pop";
+        document.body.append(button);
+      });
+      await page.hover("#pop");
+      await expect
+        .poll(() => page.evaluate(() => getComputedStyle(document.getElementById("pop")!).transform))
+        .toBe(transform);
+    });
+  });
+});
+
 describe("shell-only header rules", () => {
   it("indents editor headers and lets header text pass the pointer only inside the shell", async () => {
     await withPage(false, async (page) => {
