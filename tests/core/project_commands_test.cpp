@@ -56,6 +56,12 @@ TEST_F(ProjectCommands, renaming_onto_another_name_fails_and_keeps_the_old_name)
   EXPECT_EQ(rows("SELECT name FROM projects ORDER BY id"), (std::vector<std::string>{"A", "B"}));
 }
 
+TEST_F(ProjectCommands, upsert_without_id_fails_when_the_name_is_not_there_to_read_back) {
+  exec("CREATE TRIGGER vanish AFTER INSERT ON projects BEGIN DELETE FROM projects WHERE id = NEW.id; END;");
+  EXPECT_EQ(err("upsert_project", {{"project", project("Acme")}}),
+            "the project Acme is not in the table after its upsert");
+}
+
 TEST_F(ProjectCommands, list_is_in_byte_order_and_reads_any_nonzero_billable_as_true) {
   EXPECT_EQ(ok("list_projects"), Value::array());
   exec("INSERT INTO projects (name, billable, rate) VALUES ('alpha', 2, 3), ('Zeta', 0, 0.5), ('Éclair', 1, 0)");

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bridge_server/http.h"
+#include "bridge_server/routes.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -65,6 +66,17 @@ TEST(HttpRequest, keep_alive_follows_the_version_and_the_connection_header) {
   EXPECT_FALSE(keep("GET / HTTP/1.1\r\nConnection: Close"));
   EXPECT_FALSE(keep("GET / HTTP/1.0"));
   EXPECT_TRUE(keep("GET / HTTP/1.0\r\nConnection: keep-alive"));
+}
+
+TEST(LoopbackOrigin, is_exactly_a_loopback_host_with_an_optional_numeric_port) {
+  for (const char* origin : {"http://127.0.0.1", "http://127.0.0.1:5173", "http://localhost:80", "http://[::1]:4173"}) {
+    EXPECT_TRUE(is_loopback_origin(origin)) << origin;
+  }
+  for (const char* origin : {"http://127.0.0.1.example.com", "http://localhost.example.com:80", "https://127.0.0.1",
+                             "http://127.0.0.1:", "http://127.0.0.1:80x", "http://127.0.0.1:80/", "null",
+                             "http://127.0.0.2", "http://user@127.0.0.1", ""}) {
+    EXPECT_FALSE(is_loopback_origin(origin)) << origin;
+  }
 }
 
 // The real program on a fresh database, ended when the test ends.
