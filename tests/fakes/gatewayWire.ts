@@ -1,4 +1,4 @@
-// The AI gateway's language-model wire format (specification version 4), for the
+// The AI gateway's language-model wire format (protocol version 4), for the
 // scripted server: the answer of a call, its stream parts, and its errors.
 import { pieces, sseEvent, type JsonReply, type StreamReply } from "./scriptedServer";
 import type { StreamShape } from "./anthropicWire";
