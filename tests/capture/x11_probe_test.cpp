@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/linux/x11_screen_access.h"
@@ -28,7 +29,7 @@ class X11 : public ::testing::Test {
   static void SetUpTestSuite() { server = new Xvfb(); }
   static void TearDownTestSuite() { delete server; }
 
-  X11() : client(server->display()) {
+  X11() : client(display()) {
     const auto apps = std::filesystem::path(dir.path()) / "applications";
     std::filesystem::create_directories(apps);
     std::ofstream(apps / "org.example.Notes.desktop")
@@ -36,6 +37,12 @@ class X11 : public ::testing::Test {
     std::ofstream(apps / "gedit.desktop") << "[Desktop Entry]\nType=Application\nName=Text Editor\n";
     entries = std::make_shared<DesktopEntries>(std::vector<std::filesystem::path>{dir.path()});
     probe = std::make_unique<X11Probe>(entries, server->display());
+  }
+
+  // The suite's server; a suite whose server did not start fails each test.
+  static const std::string& display() {
+    if (!server) throw std::runtime_error("no Xvfb for this suite");
+    return server->display();
   }
 
   static Xvfb* server;

@@ -33,15 +33,15 @@ Xvfb::~Xvfb() { stop(); }
 void Xvfb::start(std::optional<int> number) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  // The server writes its display number to the pipe once it takes clients,
+  // and nothing when it cannot listen (its number is taken), so that we never
+  // talk to another process's server by mistake.
   std::vector<std::string> args = {"Xvfb"};
-  if (number) {
-    args.push_back(std::string(":").append(std::to_string(*number)));
-  } else {
-    args.insert(args.end(), {"-displayfd", std::to_string(fds[1])});
-  }
+  if (number) args.push_back(std::string(":").append(std::to_string(*number)));
   // -noreset: otherwise the server resets when its last client leaves, and
-  // refuses connections while it does.
-  args.insert(args.end(), {"-noreset", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
+  // refuses the next test's connections while it does.
+  args.insert(args.end(), {"-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp",
+                           "-screen", "0", "640x480x24"});
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -60,15 +60,22 @@ void Xvfb::start(std::optional<int> number) {
   }
   pid_ = pid;
   close(fds[1]);
-  if (!number) {
-    std::string digits;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') digits += c;
-    if (digits.empty()) throw std::runtime_error("Xvfb gave no display number");
-    display_ = std::string(":").append(digits);
-  }
+  std::string digits;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') digits += c;
   close(fds[0]);
-  for (int i = 0; i < 200 && !answers(display_); ++i) {
+  if (digits.empty()) {
+    stop();
+    throw std::runtime_error(
+        number ? std::string("Xvfb cannot take display :").append(std::to_string(*number))
+               : std::string("Xvfb gave no display number"));
+  }
+  display_ = std::string(":").append(digits);
+  for (int i = 0; !answers(display_); ++i) {
+    if (i == 200) {
+      stop();
+      throw std::runtime_error(std::string("Xvfb on ").append(display_).append(" does not answer"));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
 }
