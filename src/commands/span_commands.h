@@ -15,7 +15,9 @@ class CommandTable;
 // The spans overlapping [start, end): ending after start and beginning before
 // end, whole (not clipped), by start_ts and then id. Returns exactly the rows of
 // sql_spans_in_range, in the order SQLite 3.40 gives them, in time bounded by the
-// longest span ever stored rather than by the size of the history.
+// longest span ever stored rather than by the size of the history. The first call
+// on a connection, and the first after another connection has written, measures
+// that longest span with one scan of the table.
 Result<std::vector<records::Span>> get_spans(db::Connection& conn, std::int64_t start,
                                              std::int64_t end);
 
