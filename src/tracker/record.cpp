@@ -1,6 +1,7 @@
 #include "tracker/record.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -104,7 +105,10 @@ void record(db::Connection& conn, std::int64_t now, std::uint64_t idle_secs,
     backdate(conn, *last, now, idle_secs, log);
     return;
   }
-  const std::int64_t gap = now - last->end_ts;
+  // A row written through the span commands may end at any time at all; a gap
+  // too large for int64 is simply a long one.
+  std::int64_t gap = 0;
+  if (__builtin_sub_overflow(now, last->end_ts, &gap)) gap = std::numeric_limits<std::int64_t>::max();
   if (current.app == last->app && current.title == last->title && idle == last->idle &&
       gap <= kMaxExtendGap) {
     log_failure(log, "span extend failed: ", execute(conn, sql_extend_span, now, last->id));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ using testing::CaptureDb;
 using testing::SpanRow;
 
 const Activity kEditor{"Editor", "main.cpp"};
+// The span commands store any int64; `now` minus this does not fit in one.
+constexpr std::int64_t kFarPast = std::numeric_limits<std::int64_t>::min();
 const Activity kBrowser{"Browser", "Docs"};
 
 SpanRow editor(std::int64_t start, std::int64_t end) { return {start, end, "Editor", "main.cpp", 0}; }
@@ -79,6 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {editor(900, 995), {995, 1000, "Browser", "Docs", 0}}},
         Scenario{"another_title_is_another_activity", {editor(900, 995)}, 1000, 0, 300,
                  {"Editor", "main.h"}, {editor(900, 995), {995, 1000, "Editor", "main.h", 0}}},
+        Scenario{"row_ending_in_the_far_past_is_a_long_gap", {editor(kFarPast, kFarPast + 10)}, 1000, 0,
+                 300, kEditor, {editor(kFarPast, kFarPast + 10), editor(995, 1000)}},
         Scenario{"late_sample_of_another_app_starts_five_back", {editor(900, 992)}, 1000, 0, 300,
                  kBrowser, {editor(900, 992), {995, 1000, "Browser", "Docs", 0}}},
         Scenario{"found_away_backdates_the_newest_span", {editor(700, 1000)}, 1005, 300, 300, kEditor,

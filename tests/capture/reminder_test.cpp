@@ -129,6 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
              {active(kDayStart + 86400 - 600, 3000)},
              kTarget,
              "50m tracked today"},
+        // At 00:30 the target is tonight's 20:00, not last night's.
+        Case{"window_ends_at_local_midnight",
+             {{"reminder_time", "20:00"}},
+             {active(kDayStart - 7200, 3600), active(kDayStart, 1800)},
+             kDayStart + 1800,
+             std::nullopt},
         Case{"idle_spans_add_nothing",
              {},
              {{kDayStart, kDayStart + 7200, "Away", "", 1}, active(kDayStart + 7200, 1000)},
@@ -159,6 +165,15 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{{"approved", "dismissed", "exported"}, "Everything is approved and ready to log."},
         BodyCase{{"suggested", "approved"}, "1 draft is waiting for you."},
         BodyCase{{"suggested", "suggested"}, "2 drafts are waiting for you."}));
+
+TEST_F(Reminder, failed_entry_counts_ask_for_an_analysis) {
+  db.add_span(active(kDayStart, 3600));
+  db.exec("DROP TABLE entries;");
+  check_at(kTarget);
+  ASSERT_EQ(notifier.shown.size(), 1u);
+  EXPECT_EQ(notifier.shown[0].body, "Analyse the day to draft your entries.");
+  EXPECT_EQ(last(), kDay);
+}
 
 TEST_F(Reminder, shows_once_a_day_whatever_changes) {
   db.add_span(active(kDayStart, 3600));

@@ -76,6 +76,32 @@ TEST_F(Sample, excluded_app_writes_nothing_but_its_title_counts) {
   EXPECT_TRUE(db.state().titles_ok.load());
 }
 
+struct StoredListCase {
+  const char* name;
+  std::string excluded_apps;
+  platform::FrontWindow window;
+  bool written;
+};
+void PrintTo(const StoredListCase& c, std::ostream* os) { *os << c.name; }
+
+class SampleStoredList : public Sample, public ::testing::WithParamInterface<StoredListCase> {};
+
+TEST_P(SampleStoredList, excludes_by_the_stored_list) {
+  const StoredListCase& c = GetParam();
+  db.set_setting("excluded_apps", c.excluded_apps);
+  probe.window = c.window;
+  EXPECT_EQ(sample_at(1000).size(), c.written ? 1u : 0u);
+  EXPECT_EQ(db.state().last_sample_ts.load(), c.written ? 1000 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SampleStoredList,
+    ::testing::Values(
+        StoredListCase{"stored_list_replaces_the_default", "editor", {"Editor", "main.cpp"}, false},
+        StoredListCase{"stored_empty_list_excludes_nothing", "", {"Bitwarden", "Vault"}, true},
+        StoredListCase{"nameless_app_is_tested_as_unknown", "Unknown", {"", "x"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Sample, failed_window_query_drops_the_sample) {
   probe.window = make_error("no window");
   EXPECT_TRUE(sample_at(1000).empty());
