@@ -37,13 +37,12 @@ void Dispatcher::dispatch(std::string_view name, const Args& args, Reply reply) 
 }
 
 std::string envelope(const Result<Value>& reply) {
-  Value out = Value::object();
-  if (reply.ok()) {
-    out["ok"] = reply.value();
-  } else {
-    out["err"] = reply.error().message;
-  }
-  return out.dump(-1, ' ', false, Value::error_handler_t::replace);
+  // Written around the value instead of copying a large result into a new object.
+  const auto dump = [](const Value& v) {
+    return v.dump(-1, ' ', false, Value::error_handler_t::replace);
+  };
+  if (reply.ok()) return "{\"ok\":" + dump(reply.value()) + "}";
+  return "{\"err\":" + dump(Value(reply.error().message)) + "}";
 }
 
 }  // namespace pelmor::commands
