@@ -17,7 +17,6 @@
 #include "shell/components/components.h"
 #include "shell/http/http_client.h"
 #include "shell/main_window.h"
-#include "shell/smoke_hook.h"
 #include "shell/tray.h"
 #include "state/app_state.h"
 
@@ -105,7 +104,7 @@ void on_activate(GApplication*, gpointer data) {
   if (app.window) return handle_run_event(app, RunEvent::Reopen);
   create_main_window(app);
   if (auto ready = setup_app(app); !ready) fail_setup(ready.error());
-  if (app.smoke_test) install_smoke_hook(app);
+  if (app.hooks.after_setup) app.hooks.after_setup(app);
 }
 
 // The desktop's own quit action (an exit the program did not request) hides.
@@ -134,7 +133,6 @@ int run(int argc, char** argv, Hooks hooks) {
   std::vector<std::string> original(argv, argv + argc);
   App app;
   app.hooks = std::move(hooks);
-  app.smoke_test = smoke_hook_requested(argc, argv);
   app.bridge = std::make_unique<Bridge>(app);
   register_components(app.bridge->components(), app);
 

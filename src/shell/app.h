@@ -28,7 +28,6 @@ struct App {
   bool set_up = false;
   std::optional<int> exit_code;  // set by the program's own exit
   bool restart = false;
-  bool smoke_test = false;
 
   App();
   ~App();

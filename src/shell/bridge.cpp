@@ -66,8 +66,8 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
   auto& bridge = *static_cast<Bridge*>(self);
   // Only our own page is answered; the reply is dropped unanswered otherwise.
   if (!bridge.app_.view || !is_own_page(webkit_web_view_get_uri(WEBKIT_WEB_VIEW(bridge.app_.view)))) return TRUE;
-  if (!jsc_value_is_string(value)) return TRUE;
-  char* text = jsc_value_to_string(value);
+  // Anything but a string is answered as malformed, so every call from our page settles.
+  char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : g_strdup("");
   bridge.handle(text, reply, jsc_value_get_context(value));
   g_free(text);
   return TRUE;

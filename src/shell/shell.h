@@ -16,6 +16,8 @@ struct AppState;
 
 namespace pelmor::shell {
 
+struct App;
+
 // Runs one application command; done gets the reply envelope text
 // ({"ok":…} / {"err":"…"}) exactly once, on any thread.
 using CommandRunner =
@@ -29,6 +31,9 @@ struct Hooks {
   // The save dialog's answers, for save_pdf and the opener.
   std::function<void(std::string path)> add_saved_path;
   std::function<bool(std::string_view path)> is_saved_path;
+  // Called once after a successful setup. The application leaves it empty; test
+  // programs use it to probe the real window.
+  std::function<void(App& app)> after_setup;
 };
 
 // Runs the application; returns the process exit code. A restart request execs

@@ -200,7 +200,8 @@ std::string evaluate(App& app, const char* script) {
 TEST_F(Lifecycle, the_view_stays_on_our_page_and_only_it_has_the_bridge) {
   create_main_window(app);
   auto* view = WEBKIT_WEB_VIEW(app.view);
-  for (int i = 0; i < 100 && webkit_web_view_is_loading(view); ++i) settle();
+  // The first load starts the web process: slow on a busy machine.
+  for (int i = 0; i < 200 && webkit_web_view_is_loading(view); ++i) settle();
   EXPECT_STREQ(webkit_web_view_get_uri(view), "pelmor://localhost/index.html");
   EXPECT_EQ(evaluate(app, "typeof window.__PELMOR__.post"), "function");
 
@@ -221,6 +222,40 @@ TEST_F(Lifecycle, the_view_stays_on_our_page_and_only_it_has_the_bridge) {
             "added");
   settle();
   EXPECT_EQ(evaluate(app, "String(document.querySelector('iframe').contentWindow.location.href)"), "about:blank");
+}
+
+// Runs an async function body in the page and returns its settled value as text.
+std::string await_in_page(App& app, const char* body) {
+  std::optional<std::string> out;
+  webkit_web_view_call_async_javascript_function(
+      WEBKIT_WEB_VIEW(app.view), body, -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer data) {
+        JSCValue* value =
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+        char* text = value ? jsc_value_to_string(value) : nullptr;
+        *static_cast<std::optional<std::string>*>(data) = text ? text : "(failed)";
+        g_free(text);
+        if (value) g_object_unref(value);
+      },
+      &out);
+  for (int i = 0; i < 100 && !out; ++i) settle();
+  return out.value_or("(no answer)");
+}
+
+TEST_F(Lifecycle, every_message_from_our_page_settles_even_a_malformed_one) {
+  create_main_window(app);
+  auto* view = WEBKIT_WEB_VIEW(app.view);
+  for (int i = 0; i < 200 && webkit_web_view_is_loading(view); ++i) settle();
+  EXPECT_EQ(await_in_page(app, R"JS(
+      const handler = window.webkit.messageHandlers.pelmor;
+      const replies = [await handler.postMessage(42), await handler.postMessage("{not json"),
+                       await handler.postMessage(JSON.stringify({ args: {} })),
+                       await handler.postMessage(JSON.stringify({ cmd: "window:close", args: {} })),
+                       await handler.postMessage(JSON.stringify({ cmd: "tracking_status" }))];
+      return replies.join("|");)JS"),
+            R"({"err":"malformed bridge message"}|{"err":"malformed bridge message"}|)"
+            R"({"err":"malformed bridge message"}|{"err":"operation not allowed: window:close"}|)"
+            R"({"err":"the application is still starting"})");
 }
 
 TEST_F(Lifecycle, a_file_in_place_of_the_data_folder_fails_setup_with_the_io_error) {

@@ -4,7 +4,7 @@
 # refused fetch and one refused operation come back from the page, a streamed
 # body arrives in pieces, pelmor.db exists in the data folder, a second launch
 # hands over to the running instance, and the quit path exits 0.
-#   smoke_test.sh <path to pelmor> <path to shell_sse_server>
+#   smoke_test.sh <path to pelmor_smoke> <path to shell_sse_server>
 set -uo pipefail
 bin=$1
 sse_server=$2
@@ -24,7 +24,7 @@ fail() { echo "FAIL: $*" >&2; echo "--- output:" >&2; cat "$out" >&2; exit 1; }
 server_pid=$!
 export HOME=$home
 unset XDG_DATA_HOME XDG_CACHE_HOME XDG_CONFIG_HOME
-"$bin" --smoke-test >"$out" 2>"$home/stderr" &
+"$bin" >"$out" 2>"$home/stderr" &
 pid=$!
 
 for _ in $(seq 1 60); do

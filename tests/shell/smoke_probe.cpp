@@ -1,8 +1,5 @@
-#include "shell/smoke_hook.h"
+#include "smoke_probe.h"
 
-#include <string_view>
-
-#ifdef PELMOR_SMOKE_HOOKS
 #include <glib-unix.h>
 #include <webkit2/webkit2.h>
 
@@ -11,11 +8,9 @@
 
 #include "shell/app.h"
 #include "shell/bridge.h"
-#endif
 
 namespace pelmor::shell {
 
-#ifdef PELMOR_SMOKE_HOOKS
 namespace {
 
 constexpr const char* kProbe = R"JS(
@@ -78,23 +73,9 @@ gboolean on_quit_signal(gpointer data) {
 
 }  // namespace
 
-bool smoke_hook_requested(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--smoke-test") return true;
-  }
-  return false;
-}
-
-void install_smoke_hook(App& app) {
+void install_smoke_probe(App& app) {
   g_signal_connect(app.view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   g_unix_signal_add(SIGUSR1, on_quit_signal, &app);
 }
-
-#else
-
-bool smoke_hook_requested(int, char**) { return false; }
-void install_smoke_hook(App&) {}
-
-#endif
 
 }  // namespace pelmor::shell

@@ -1,0 +1,13 @@
+#pragma once
+// The smoke-test program's probe: once its own page has loaded it runs one
+// command round trip, one refused fetch, one refused operation, one unknown
+// command and a streamed body, prints the answers on standard output as one line
+// "smoke-probe <json>", and treats SIGUSR1 as a click on "Quit Pelmor".
+// Linked only into the test program, never into the application.
+namespace pelmor::shell {
+
+struct App;
+
+void install_smoke_probe(App& app);
+
+}  // namespace pelmor::shell
