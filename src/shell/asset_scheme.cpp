@@ -3,7 +3,6 @@
 #include <string>
 
 #include "config/app_config.h"
-#include "shell/assets/embedded.h"
 
 namespace pelmor::shell {
 namespace {
@@ -21,12 +20,13 @@ void finish(WebKitURISchemeRequest* request, int status, const std::string& body
 }
 
 // Only pelmor://localhost/… is ours; any other host is a 404 like an unknown path.
-void on_request(WebKitURISchemeRequest* request, gpointer) {
+void on_request(WebKitURISchemeRequest* request, gpointer data) {
+  const auto& assets = *static_cast<const std::span<const AssetEntry>*>(data);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   std::string origin(config::kAppOrigin);
   std::string_view text(uri ? uri : "");
   if (text.starts_with(origin + "/")) {
-    if (auto asset = serve_asset(ui_assets(), text.substr(origin.size()))) {
+    if (auto asset = serve_asset(assets, text.substr(origin.size()))) {
       return finish(request, 200, asset->body, std::string(asset->content_type).c_str());
     }
   }
@@ -35,9 +35,12 @@ void on_request(WebKitURISchemeRequest* request, gpointer) {
 
 }  // namespace
 
-void register_asset_scheme(WebKitWebContext* context) {
+void register_asset_scheme(WebKitWebContext* context, std::span<const AssetEntry> assets) {
   std::string scheme(config::kAssetScheme);
-  webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_request, nullptr, nullptr);
+  auto* table = new std::span<const AssetEntry>(assets);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_request, table, [](gpointer data) {
+    delete static_cast<std::span<const AssetEntry>*>(data);
+  });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());

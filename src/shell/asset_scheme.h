@@ -1,10 +1,15 @@
 #pragma once
-// Serves the embedded interface on pelmor://localhost/, registered as a secure,
-// CORS-enabled scheme (module scripts, Web Crypto).
+// Serves an embedded page and its files on pelmor://localhost/, registered as a
+// secure, CORS-enabled scheme (module scripts, Web Crypto).
 #include <webkit2/webkit2.h>
+
+#include <span>
+
+#include "shell/assets/asset_table.h"
 
 namespace pelmor::shell {
 
-void register_asset_scheme(WebKitWebContext* context);
+// `assets` must outlive the context (the generated tables are static).
+void register_asset_scheme(WebKitWebContext* context, std::span<const AssetEntry> assets);
 
 }  // namespace pelmor::shell

@@ -95,7 +95,7 @@ void create_main_window(App& app) {
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), &app);
 
   WebKitWebContext* context = webkit_web_context_new_ephemeral();
-  register_asset_scheme(context);
+  register_asset_scheme(context, app.hooks.page_assets.empty() ? ui_assets() : app.hooks.page_assets);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   app.bridge->attach(content);
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",

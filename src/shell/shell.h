@@ -4,10 +4,12 @@
 // not own (the commands, the sampler, the save-path registry) through Hooks.
 #include <functional>
 #include <memory>
+#include <span>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
+#include "shell/assets/asset_table.h"
 #include "util/result.h"
 
 namespace pelmor {
@@ -31,6 +33,9 @@ struct Hooks {
   // The save dialog's answers, for save_pdf and the opener.
   std::function<void(std::string path)> add_saved_path;
   std::function<bool(std::string_view path)> is_saved_path;
+  // The page and its files; empty means the built interface. Test programs show
+  // a page of their own.
+  std::span<const AssetEntry> page_assets;
   // Called once after a successful setup. The application leaves it empty; test
   // programs use it to probe the real window.
   std::function<void(App& app)> after_setup;
