@@ -152,9 +152,16 @@ TEST_F(Lifecycle, window_operations_size_and_constrain_the_window) {
   EXPECT_GE(width, 880);
   EXPECT_GE(height, 600);
 
-  auto bad = call("window:set_size", {{"width", "wide"}, {"height", 640}});
-  ASSERT_FALSE(bad.ok());
-  EXPECT_EQ(bad.error().message, "invalid args `width` for command `window:set_size`: expected a number");
+  for (auto [args, text] : std::initializer_list<std::pair<Json, const char*>>{
+           {{{"width", "wide"}, {"height", 640}}, "invalid args `width` for command `window:set_size`: expected a number"},
+           {{{"width", 460}, {"height", 0}}, "invalid args `height` for command `window:set_size`: size out of range"},
+           {{{"width", 1e9}, {"height", 640}}, "invalid args `width` for command `window:set_size`: size out of range"},
+       }) {
+    auto bad = call("window:set_size", args);
+    ASSERT_FALSE(bad.ok()) << args.dump();
+    EXPECT_EQ(bad.error().message, text);
+  }
+  EXPECT_EQ(size_once(app, {880, 600}), (std::pair{width, height}));  // a refused size changes nothing
 }
 
 TEST_F(Lifecycle, clipboard_holds_the_written_text_and_the_version_is_the_build_version) {

@@ -25,9 +25,11 @@ Result<Size> read_size(const Json& args, std::string_view op) {
   if (!width) return width.error();
   auto height = read_number(args, op, "height");
   if (!height) return height.error();
-  auto in_range = [](double v) { return v >= 1 && v <= 100000; };
-  if (!in_range(*width) || !in_range(*height)) {
-    return make_error("invalid args `width` for command `" + std::string(op) + "`: size out of range");
+  for (auto [name, value] : {std::pair{"width", *width}, std::pair{"height", *height}}) {
+    if (!(value >= 1 && value <= 100000)) {
+      return make_error("invalid args `" + std::string(name) + "` for command `" + std::string(op) +
+                        "`: size out of range");
+    }
   }
   return Size{static_cast<int>(*width + 0.5), static_cast<int>(*height + 0.5)};
 }
