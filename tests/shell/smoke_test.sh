@@ -3,7 +3,8 @@
 # the window "Pelmor" appears, the page loads, one command round trip, one
 # refused fetch and one refused operation come back from the page, a streamed
 # body arrives in pieces, pelmor.db exists in the data folder, a second launch
-# hands over to the running instance, and the quit path exits 0.
+# hands over to the running instance, the quit path exits 0, and a data folder
+# that cannot be made ends the program with the setup failure text.
 #   smoke_test.sh <path to pelmor_smoke> <path to shell_sse_server>
 set -uo pipefail
 bin=$1
@@ -55,4 +56,15 @@ wait "$pid"
 status=$?
 pid=
 [[ $status -eq 0 ]] || fail "quit exited with $status"
+
+# A file where the data folder belongs: setup fails with the hook's text and the
+# I/O error, and the program ends with a failure status.
+blocked=$home/blocked
+mkdir -p "$blocked/.local/share"
+echo "in the way" >"$blocked/.local/share/com.torqa.pelmor"
+HOME=$blocked timeout 30 "$bin" >/dev/null 2>"$home/setup-stderr"
+status=$?
+[[ $status -ne 0 && $status -ne 124 ]] || fail "a blocked data folder did not end the program (status $status)"
+grep -qx 'Failed to setup app: error encountered during setup hook: Not a directory' "$home/setup-stderr" ||
+  fail "setup failure text: $(cat "$home/setup-stderr")"
 echo "smoke test passed"
