@@ -79,12 +79,14 @@ void handle_tray_menu_event(App& app, std::string_view id) {
   }
 }
 
-// There is no Dock here: the activation policy switch is a deliberate no-op.
+// The policy switches even without a window.
 void hide_to_menubar(App& app) {
   if (app.window) gtk_widget_hide(GTK_WIDGET(app.window));
+  app.policy = ActivationPolicy::Accessory;
 }
 
 void show_main_window(App& app) {
+  app.policy = ActivationPolicy::Regular;
   if (!app.window) return;
   gtk_widget_show(GTK_WIDGET(app.window));
   gtk_window_present(app.window);

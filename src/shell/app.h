@@ -15,6 +15,10 @@ class Bridge;
 class HttpClient;
 class Tray;
 
+// The Dock's activation policy. There is no Dock here: the policy is only
+// recorded, so that hiding and showing keep the same order of steps.
+enum class ActivationPolicy { Regular, Accessory };
+
 struct App {
   GtkApplication* gtk = nullptr;
   Hooks hooks;
@@ -28,6 +32,7 @@ struct App {
   bool set_up = false;
   std::optional<int> exit_code;  // set by the program's own exit
   bool restart = false;
+  ActivationPolicy policy = ActivationPolicy::Regular;  // none is set at start
 
   App();
   ~App();

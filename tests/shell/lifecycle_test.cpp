@@ -89,15 +89,21 @@ TEST_F(Lifecycle, setup_then_hide_show_pause_and_quit) {
   settle();
   EXPECT_TRUE(visible(app));
 
+  EXPECT_EQ(app.policy, ActivationPolicy::Regular);
+
   handle_window_event(app, WindowEvent::CloseRequested);
   EXPECT_FALSE(visible(app));
+  EXPECT_EQ(app.policy, ActivationPolicy::Accessory);
   handle_tray_menu_event(app, "open");
   EXPECT_TRUE(visible(app));
+  EXPECT_EQ(app.policy, ActivationPolicy::Regular);
   handle_run_event(app, RunEvent::ExitRequested);  // no code: hide, keep running
   EXPECT_FALSE(visible(app));
+  EXPECT_EQ(app.policy, ActivationPolicy::Accessory);
   EXPECT_FALSE(app.exit_code);
   handle_run_event(app, RunEvent::Reopen);
   EXPECT_TRUE(visible(app));
+  EXPECT_EQ(app.policy, ActivationPolicy::Regular);
 
   // Menu labels in order, separators between.
   GList* items = gtk_container_get_children(GTK_CONTAINER(app.tray->menu()));
@@ -128,6 +134,14 @@ TEST_F(Lifecycle, setup_then_hide_show_pause_and_quit) {
   EXPECT_FALSE(app.exit_code);
   handle_tray_menu_event(app, "quit");
   EXPECT_EQ(app.exit_code, 0);
+}
+
+TEST_F(Lifecycle, without_a_window_hiding_and_showing_only_switch_the_policy) {
+  hide_to_menubar(app);
+  EXPECT_EQ(app.policy, ActivationPolicy::Accessory);
+  show_main_window(app);
+  EXPECT_EQ(app.policy, ActivationPolicy::Regular);
+  EXPECT_EQ(app.window, nullptr);
 }
 
 TEST_F(Lifecycle, window_operations_size_and_constrain_the_window) {
