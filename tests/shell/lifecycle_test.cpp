@@ -229,7 +229,8 @@ TEST_F(Lifecycle, the_view_stays_on_our_page_and_only_it_has_the_bridge) {
   for (const char* elsewhere : {"https://example.com/", "file:///etc/passwd", "pelmor://other/index.html"}) {
     webkit_web_view_load_uri(view, elsewhere);
     // The view shows the asked-for address until the refusal comes back.
-    for (int i = 0; i < 50 && std::string_view(webkit_web_view_get_uri(view)) == elsewhere; ++i) settle();
+    auto uri = [view] { return std::string(webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : ""); };
+    for (int i = 0; i < 50 && uri() == elsewhere; ++i) settle();
     EXPECT_STREQ(webkit_web_view_get_uri(view), "pelmor://localhost/index.html") << elsewhere;
   }
   EXPECT_EQ(evaluate(app, "String(window.open('https://example.com/'))"), "null");
@@ -241,7 +242,7 @@ TEST_F(Lifecycle, the_view_stays_on_our_page_and_only_it_has_the_bridge) {
       return "added";
     })())JS"),
             "added");
-  settle();
+  for (int i = 0; i < 7; ++i) settle();  // time enough for a load that was let through
   EXPECT_EQ(evaluate(app, "String(document.querySelector('iframe').contentWindow.location.href)"), "about:blank");
 }
 
