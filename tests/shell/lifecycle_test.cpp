@@ -188,6 +188,12 @@ TEST_F(Lifecycle, clipboard_holds_the_written_text_and_the_version_is_the_build_
   EXPECT_EQ(*call("app:version"), "0.1.3");
 }
 
+TEST_F(Lifecycle, a_restart_is_an_exit_with_a_code_that_asks_for_a_relaunch) {
+  ASSERT_TRUE(call("process:restart").ok());
+  EXPECT_TRUE(app.restart);
+  EXPECT_EQ(app.exit_code, 0);
+}
+
 TEST_F(Lifecycle, the_opener_refuses_paths_the_save_dialog_did_not_return) {
   app.hooks.is_saved_path = [](std::string_view) { return false; };
   auto opened = call("opener:open_path", {{"path", "/etc/passwd"}});
