@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include "shell/app.h"
 #include "shell/bridge.h"
@@ -57,6 +59,14 @@ void on_probe_done(GObject* view, GAsyncResult* result, gpointer) {
     g_object_unref(value);
   }
   std::fflush(stdout);
+  // PELMOR_SMOKE_RESTART=1: the page asks for one restart; the program that
+  // comes back sees "done" and stays.
+  if (const char* restart = std::getenv("PELMOR_SMOKE_RESTART"); restart && std::string_view(restart) == "1") {
+    setenv("PELMOR_SMOKE_RESTART", "done", 1);
+    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view),
+                                        "window.__PELMOR__.post({ cmd: 'process:restart', args: {} })", -1, nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+  }
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {

@@ -2,7 +2,8 @@
 // The smoke-test program's probe: once its own page has loaded it runs one
 // command round trip, one refused fetch, one refused operation, one unknown
 // command and a streamed body, prints the answers on standard output as one line
-// "smoke-probe <json>", and treats SIGUSR1 as a click on "Quit Pelmor".
+// "smoke-probe <json>", and treats SIGUSR1 as a click on "Quit Pelmor". With
+// PELMOR_SMOKE_RESTART=1 the page then asks for one restart.
 // Linked only into the test program, never into the application.
 namespace pelmor::shell {
 

@@ -3,8 +3,9 @@
 # the window "Pelmor" appears, the page loads, one command round trip, one
 # refused fetch and one refused operation come back from the page, a streamed
 # body arrives in pieces, pelmor.db exists in the data folder, a second launch
-# hands over to the running instance, the quit path exits 0, and a data folder
-# that cannot be made ends the program with the setup failure text.
+# hands over to the running instance, the quit path exits 0, a restart brings
+# the page back in the same process, and a data folder that cannot be made ends
+# the program with the setup failure text.
 #   smoke_test.sh <path to pelmor_smoke> <path to shell_sse_server>
 set -uo pipefail
 bin=$1
@@ -56,6 +57,25 @@ wait "$pid"
 status=$?
 pid=
 [[ $status -eq 0 ]] || fail "quit exited with $status"
+
+# A restart from the page: the same process comes back with a new page (and
+# probes it again), then quits with 0.
+: >"$out"
+PELMOR_SMOKE_RESTART=1 "$bin" >"$out" 2>"$home/stderr" &
+pid=$!
+for _ in $(seq 1 80); do
+  (( $(grep -c '^smoke-probe ' "$out") >= 2 )) && break
+  kill -0 "$pid" 2>/dev/null || fail "pelmor ended during the restart: $(tail -3 "$home/stderr")"
+  sleep 0.5
+done
+(( $(grep -c '^smoke-probe ' "$out") == 2 )) || fail "the page did not come back after the restart"
+[[ $(tail -1 "$out") == *'"status":{"ok":{"paused":false,'* ]] || fail "no round trip after the restart"
+kill -USR1 "$pid"
+for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
+wait "$pid"
+status=$?
+pid=
+[[ $status -eq 0 ]] || fail "quit after the restart exited with $status"
 
 # A file where the data folder belongs: setup fails with the hook's text and the
 # I/O error, and the program ends with a failure status.
