@@ -4,6 +4,8 @@ import { defineConfig } from "vite";
 // Runs the drafts test against the harness program built by CMake
 // (PELMOR_DRAFTS_HARNESS); CTest starts it under its own display.
 export default defineConfig({
+  // Vitest's cache stays with the project's packages, out of the source tree.
+  cacheDir: `${import.meta.dirname}/../../../node_modules/.vite/drafts-harness`,
   test: {
     root: import.meta.dirname,
     include: ["*.test.ts"],
