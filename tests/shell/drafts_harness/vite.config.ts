@@ -4,6 +4,7 @@ import { defineConfig } from "vite";
 // folder comes from the build (--outDir).
 export default defineConfig({
   root: import.meta.dirname,
+  cacheDir: `${import.meta.dirname}/../../../node_modules/.vite/drafts-harness`,
   base: "/",
   logLevel: "warn",
   build: { emptyOutDir: true, target: "es2022", reportCompressedSize: false, chunkSizeWarningLimit: 4096 },
