@@ -207,13 +207,14 @@ TEST_F(Lifecycle, the_opener_refuses_paths_the_save_dialog_did_not_return) {
   EXPECT_EQ(url.error().message, "url not allowed by the opener scope: file:///etc/passwd");
 }
 
-// Evaluates an expression in the page and returns it as text.
-std::string evaluate(App& app, const char* script) {
+// Runs an async function body in the page and returns its settled value as text.
+std::string await_in_page(App& app, const char* body) {
   std::optional<std::string> out;
-  webkit_web_view_evaluate_javascript(
-      WEBKIT_WEB_VIEW(app.view), script, -1, nullptr, nullptr, nullptr,
+  webkit_web_view_call_async_javascript_function(
+      WEBKIT_WEB_VIEW(app.view), body, -1, nullptr, nullptr, nullptr, nullptr,
       [](GObject* view, GAsyncResult* result, gpointer data) {
-        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+        JSCValue* value =
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
         char* text = value ? jsc_value_to_string(value) : nullptr;
         *static_cast<std::optional<std::string>*>(data) = text ? text : "(failed)";
         g_free(text);
@@ -222,6 +223,11 @@ std::string evaluate(App& app, const char* script) {
       &out);
   for (int i = 0; i < 100 && !out; ++i) settle();
   return out.value_or("(no answer)");
+}
+
+// Evaluates an expression in the page and returns it as text.
+std::string evaluate(App& app, const char* expression) {
+  return await_in_page(app, ("return " + std::string(expression) + ";").c_str());
 }
 
 TEST_F(Lifecycle, the_view_stays_on_our_page_and_only_it_has_the_bridge) {
@@ -250,24 +256,6 @@ TEST_F(Lifecycle, the_view_stays_on_our_page_and_only_it_has_the_bridge) {
             "added");
   for (int i = 0; i < 7; ++i) settle();  // time enough for a load that was let through
   EXPECT_EQ(evaluate(app, "String(document.querySelector('iframe').contentWindow.location.href)"), "about:blank");
-}
-
-// Runs an async function body in the page and returns its settled value as text.
-std::string await_in_page(App& app, const char* body) {
-  std::optional<std::string> out;
-  webkit_web_view_call_async_javascript_function(
-      WEBKIT_WEB_VIEW(app.view), body, -1, nullptr, nullptr, nullptr, nullptr,
-      [](GObject* view, GAsyncResult* result, gpointer data) {
-        JSCValue* value =
-            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-        char* text = value ? jsc_value_to_string(value) : nullptr;
-        *static_cast<std::optional<std::string>*>(data) = text ? text : "(failed)";
-        g_free(text);
-        if (value) g_object_unref(value);
-      },
-      &out);
-  for (int i = 0; i < 100 && !out; ++i) settle();
-  return out.value_or("(no answer)");
 }
 
 TEST_F(Lifecycle, every_message_from_our_page_settles_even_a_malformed_one) {
