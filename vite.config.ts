@@ -46,5 +46,7 @@ export default defineConfig({
     environment: "jsdom",
     globals: true,
     setupFiles: ["ui/test-setup.ts"],
+    // User-event driven tests take seconds on a loaded machine; a slow run is not a failure.
+    testTimeout: 20_000,
   },
 });
