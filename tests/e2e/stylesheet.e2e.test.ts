@@ -90,7 +90,7 @@ describe("button pop", () => {
 });
 
 describe("shell-only header rules", () => {
-  it("indents editor headers and lets header text pass the pointer only inside the shell", async () => {
+  it("indents editor headers only in the Mac shell and lets header text pass the pointer only inside the shell", async () => {
     await withPage(false, async (page) => {
       const measure = () =>
         page.evaluate(() => {
@@ -107,10 +107,15 @@ describe("shell-only header rules", () => {
           layer.remove();
           return result;
         });
+      const mark = (platform: string) =>
+        page.evaluate((p) => {
+          document.body.dataset.shell = "pelmor";
+          document.body.dataset.platform = p;
+        }, platform);
       expect(await measure()).toEqual({ inset: "24px", title: "auto", button: "auto" });
-      await page.evaluate(() => {
-        document.body.dataset.shell = "pelmor";
-      });
+      await mark("linux");
+      expect(await measure()).toEqual({ inset: "24px", title: "none", button: "auto" });
+      await mark("macos");
       expect(await measure()).toEqual({ inset: "78px", title: "none", button: "auto" });
     });
   });

@@ -2,6 +2,7 @@ import { fireEvent, render, screen, within } from "@testing-library/react";
 import type { Block, BlockTitle } from "./blocks";
 import { categorize } from "./categories";
 import { AppBreakdown } from "./AppBreakdown";
+import { PlatformContext, type Platform } from "../shell/platformText";
 
 vi.mock("../shell/backend", () => ({ backend: { appIcon: () => Promise.resolve(null) } }));
 
@@ -21,13 +22,19 @@ describe("AppBreakdown", () => {
     expect(screen.queryByText("Away")).toBeNull();
   });
 
-  it.each([
-    [block("Code", 3600, titles(1)), "1 context"],
-    [block("Code", 3600, titles(2)), "2 contexts"],
-    [block("Code", 3600), "no window titles"],
-    [block("Code", 3600, titles(2), { personal: true }), "personal \u2014 stays on this Mac"],
-  ])("describes a row: %#", (b, subtitle) => {
-    render(<AppBreakdown blocks={[b]} />);
+  it.each<[Block, string, Platform]>([
+    [block("Code", 3600, titles(1)), "1 context", "linux"],
+    [block("Code", 3600, titles(2)), "2 contexts", "linux"],
+    [block("Code", 3600), "no window titles", "linux"],
+    [block("Code", 3600, titles(2), { personal: true }), "personal \u2014 stays on this Mac", "macos"],
+    [block("Code", 3600, titles(2), { personal: true }), "personal \u2014 stays on this computer", "linux"],
+    [block("Code", 3600, titles(2), { personal: true }), "personal \u2014 stays on this computer", null],
+  ])("describes a row: %#", (b, subtitle, platform) => {
+    render(
+      <PlatformContext.Provider value={platform}>
+        <AppBreakdown blocks={[b]} />
+      </PlatformContext.Provider>,
+    );
     expect(rowButton("Code")).toHaveTextContent(`Code${subtitle}1h`);
   });
 

@@ -5,13 +5,14 @@ import { APP_MIN_SECS, APP_TITLES_SHOWN, appUsage, type AppUsageRow } from "./ap
 import { formatDuration } from "../shell/format";
 import { ChevronRightIcon } from "../shell/icons";
 import { AppIcon } from "./AppIcon";
+import { usePlatformText, type PlatformTextKey } from "../shell/platformText";
 
 export interface AppBreakdownProps {
   blocks: Block[];
 }
 
-function rowSubtitle(row: AppUsageRow): string {
-  if (row.personal) return "personal \u2014 stays on this Mac";
+function rowSubtitle(row: AppUsageRow, text: (key: PlatformTextKey) => string): string {
+  if (row.personal) return text("personalStaysLocal");
   const n = row.titles.length;
   if (n === 0) return "no window titles";
   return `${n} ${n === 1 ? "context" : "contexts"}`;
@@ -56,6 +57,7 @@ interface UsageRowProps {
 }
 
 function UsageRow({ row, first, open, onToggle }: UsageRowProps) {
+  const text = usePlatformText();
   const hasTitles = row.titles.length > 0;
   const hidden = row.titles.length - APP_TITLES_SHOWN;
   return (
@@ -69,7 +71,7 @@ function UsageRow({ row, first, open, onToggle }: UsageRowProps) {
         <AppIcon app={row.app} size={22} />
         <span className="min-w-0 flex-1">
           <span className="block truncate font-semibold">{row.app}</span>
-          <span className="block truncate text-[11.5px] text-ink-3">{rowSubtitle(row)}</span>
+          <span className="block truncate text-[11.5px] text-ink-3">{rowSubtitle(row, text)}</span>
         </span>
         <span className="figure text-ink-2">{formatDuration(row.seconds)}</span>
         {hasTitles && (

@@ -1,5 +1,7 @@
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, render as renderPlain, screen } from "@testing-library/react";
+import type { ReactElement, ReactNode } from "react";
 import { ScreenPermissionPrompt } from "./PermissionPrompt";
+import { PlatformContext, type Platform } from "../shell/platformText";
 import { SCREEN_RECORDING_SETTINGS_URL } from "./permissionFix";
 import { backend } from "../shell/backend";
 import { openUrl } from "../api/opener";
@@ -14,6 +16,13 @@ function deferred<T>() {
   const promise = new Promise<T>((res) => (resolve = res));
   return { promise, resolve };
 }
+
+const on = (platform: Platform) =>
+  function Wrapper({ children }: { children: ReactNode }) {
+    return <PlatformContext.Provider value={platform}>{children}</PlatformContext.Provider>;
+  };
+/** The Mac's prompt, where the button can fix the permission. */
+const render = (ui: ReactElement) => renderPlain(ui, { wrapper: on("macos") });
 
 beforeEach(() => {
   request.mockReset();
@@ -73,5 +82,30 @@ describe("ScreenPermissionPrompt forms", () => {
     expect(screen.getByText("Window titles unavailable.")).toBeInTheDocument();
     expect(screen.getByText("Restart Pelmor afterwards.")).toBeInTheDocument();
     expect(screen.queryByRole("button", { name: "Dismiss for now" })).toBeNull();
+  });
+});
+
+describe("ScreenPermissionPrompt without a Mac", () => {
+  it.each<[string, boolean, string, string]>([
+    ["banner", false, "Only app names are being captured.", " No X display can be read, so window titles are not available."],
+    [
+      "inline notice",
+      true,
+      "Window titles unavailable.",
+      " No X display can be read (for example in a Wayland session without XWayland); Pelmor reads window titles from X11, never pixels. Until a display can be read, only app names are captured.",
+    ],
+  ])("says no X display can be read in the %s and offers no fix", (_form, inline, bold, detail) => {
+    renderPlain(<ScreenPermissionPrompt inline={inline} />, { wrapper: on("linux") });
+    const strong = screen.getByText(bold);
+    expect(strong.parentElement!.textContent).toBe(bold + detail);
+    expect(screen.queryByRole("button", { name: "Fix this" })).toBeNull();
+    expect(document.body.textContent).not.toMatch(/macOS|Screen Recording|Restart Pelmor afterwards/);
+    expect(request).not.toHaveBeenCalled();
+  });
+
+  it("can still be dismissed as a banner", () => {
+    renderPlain(<ScreenPermissionPrompt />, { wrapper: on("linux") });
+    fireEvent.click(screen.getByRole("button", { name: "Dismiss for now" }));
+    expect(screen.queryByText("Only app names are being captured.")).toBeNull();
   });
 });

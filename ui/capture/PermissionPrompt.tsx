@@ -1,14 +1,20 @@
 import { useState } from "react";
 import { backend } from "../shell/backend";
 import { fixScreenPermission } from "./permissionFix";
+import { isMac, usePlatform, usePlatformText } from "../shell/platformText";
 
 export interface ScreenPermissionPromptProps {
   /** True: the settings view's inline notice; false (default): the day view's banner. */
   inline?: boolean;
 }
 
-/** Tells the user that window titles need the Screen Recording permission, and offers to fix it. */
+/**
+ * Tells the user why window titles are missing. On the Mac it offers to ask for the
+ * permission; elsewhere nothing in the program can fix it, so it offers no button.
+ */
 export function ScreenPermissionPrompt({ inline = false }: ScreenPermissionPromptProps) {
+  const text = usePlatformText();
+  const fixable = isMac(usePlatform());
   const [busy, setBusy] = useState(false);
   const [closed, setClosed] = useState(false);
 
@@ -21,7 +27,7 @@ export function ScreenPermissionPrompt({ inline = false }: ScreenPermissionPromp
     );
     setBusy(false);
   };
-  const button = (
+  const button = fixable && (
     <button
       type="button"
       disabled={busy}
@@ -37,13 +43,11 @@ export function ScreenPermissionPrompt({ inline = false }: ScreenPermissionPromp
       <div className="rounded-lg border border-vermilion/40 px-3.5 py-3 text-[12.5px]">
         <p className="text-ink-2">
           <strong className="font-bold text-vermilion">Window titles unavailable.</strong>
-          {
-            " macOS gates them behind Screen Recording; Pelmor reads titles only, never pixels. Until it is allowed, only app names are captured."
-          }
+          {text("titlesNoticeDetail")}
         </p>
         <div className="mt-2.5 flex items-center gap-3">
           {button}
-          <span className="text-[11.5px] text-ink-3">Restart Pelmor afterwards.</span>
+          <span className="text-[11.5px] text-ink-3">{text("titlesNoticeHint")}</span>
         </div>
       </div>
     );
@@ -53,7 +57,7 @@ export function ScreenPermissionPrompt({ inline = false }: ScreenPermissionPromp
     <div className="flex items-center gap-3 bg-vermilion/10 px-5 py-2 text-[12.5px]">
       <p className="min-w-0 flex-1 text-ink-2">
         <strong className="font-bold text-ink">Only app names are being captured.</strong>
-        {" Window titles need the Screen Recording permission."}
+        {text("titlesBannerDetail")}
       </p>
       {button}
       <button

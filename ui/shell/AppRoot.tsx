@@ -5,6 +5,7 @@ import { DayView } from "../review/DayView";
 import { ProjectsView } from "../projects/ProjectsView";
 import { backend as defaultBackend, type Backend } from "./backend";
 import { ConfirmDialog } from "./ConfirmDialog";
+import { isMac, PlatformProvider } from "./platformText";
 import { DRAG_REGION, NAV_ITEMS, Sidebar } from "./Sidebar";
 import { Toast } from "./Toast";
 import { useAppRoot } from "./useAppRoot";
@@ -12,22 +13,28 @@ import type { DayViewProps, InvoicesViewProps, ProjectsViewProps, SettingsViewPr
 
 export function AppRoot({ backend = defaultBackend }: { backend?: Backend }) {
   const root = useAppRoot(backend);
+  const platform = root.status?.platform ?? null;
   return (
-    <div className="flex h-full">
-      {root.live && <div {...DRAG_REGION} aria-hidden="true" className="fixed inset-x-0 top-0 z-30 h-6" />}
-      <Sidebar
-        view={root.view}
-        onNavigate={root.onNavigate}
-        status={root.status}
-        live={root.live}
-        onTogglePaused={root.settings.onTogglePaused}
-      />
-      <main className="min-w-0 flex-1 overflow-hidden">
-        <ViewSwitch {...selectedView(root)} />
-      </main>
-      {root.confirm && <ConfirmDialog {...root.confirm} />}
-      <Toast toast={root.toast} />
-    </div>
+    <PlatformProvider platform={platform}>
+      <div className="flex h-full">
+        {/* The Mac's title bar lies over the page; elsewhere the window has its own. */}
+        {root.live && isMac(platform) && (
+          <div {...DRAG_REGION} aria-hidden="true" className="fixed inset-x-0 top-0 z-30 h-6" />
+        )}
+        <Sidebar
+          view={root.view}
+          onNavigate={root.onNavigate}
+          status={root.status}
+          live={root.live}
+          onTogglePaused={root.settings.onTogglePaused}
+        />
+        <main className="min-w-0 flex-1 overflow-hidden">
+          <ViewSwitch {...selectedView(root)} />
+        </main>
+        {root.confirm && <ConfirmDialog {...root.confirm} />}
+        <Toast toast={root.toast} />
+      </div>
+    </PlatformProvider>
   );
 }
 

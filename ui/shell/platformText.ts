@@ -1,0 +1,67 @@
+// Texts that depend on the platform the core runs on, chosen in this one table by
+// the `platform` that tracking_status reports. "macos" gets the Mac wording; every
+// other platform (this Linux build, the browser preview, a status not read yet) gets
+// wording that is true without a Mac. Add a key here instead of writing such a text
+// in a component; components read it through usePlatformText().
+import { createContext, createElement, useCallback, useContext, useEffect, type ReactNode } from "react";
+import { markPlatformBody } from "./shellMarker";
+
+interface PlatformWording {
+  macos: string;
+  linux: string;
+}
+
+const TEXTS = {
+  personalStaysLocal: {
+    macos: "personal \u2014 stays on this Mac",
+    linux: "personal \u2014 stays on this computer",
+  },
+  titlesBannerDetail: {
+    macos: " Window titles need the Screen Recording permission.",
+    linux: " No X display can be read, so window titles are not available.",
+  },
+  titlesNoticeDetail: {
+    macos:
+      " macOS gates them behind Screen Recording; Pelmor reads titles only, never pixels. Until it is allowed, only app names are captured.",
+    linux:
+      " No X display can be read (for example in a Wayland session without XWayland); Pelmor reads window titles from X11, never pixels. Until a display can be read, only app names are captured.",
+  },
+  titlesNoticeHint: {
+    macos: "Restart Pelmor afterwards.",
+    linux: "Start Pelmor in a session with an X display.",
+  },
+} as const satisfies Record<string, PlatformWording>;
+
+export type PlatformTextKey = keyof typeof TEXTS;
+
+/** The platform tracking_status reports; null before it was read. */
+export type Platform = string | null;
+
+export const isMac = (platform: Platform): boolean => platform === "macos";
+
+/** The wording of one text on the given platform. */
+export function platformText(platform: Platform, key: PlatformTextKey): string {
+  return isMac(platform) ? TEXTS[key].macos : TEXTS[key].linux;
+}
+
+/** Every key with both wordings, for tests and reviews of the table. */
+export const PLATFORM_TEXT_KEYS = Object.keys(TEXTS) as PlatformTextKey[];
+
+/** Provided by the root from the tracking status. */
+export const PlatformContext = createContext<Platform>(null);
+
+/** Gives the tree below the platform, and marks the page body with it for the stylesheet. */
+export function PlatformProvider({ platform, children }: { platform: Platform; children: ReactNode }) {
+  useEffect(() => markPlatformBody(platform), [platform]);
+  return createElement(PlatformContext.Provider, { value: platform }, children);
+}
+
+export function usePlatform(): Platform {
+  return useContext(PlatformContext);
+}
+
+/** The lookup for the platform the root knows. */
+export function usePlatformText(): (key: PlatformTextKey) => string {
+  const platform = usePlatform();
+  return useCallback((key: PlatformTextKey) => platformText(platform, key), [platform]);
+}
