@@ -81,6 +81,17 @@ describe("ProjectEditor save button", () => {
     expect(onSave).toHaveBeenCalledWith({ ...stored, billable: false });
   });
 
+  it.each([
+    ["a blank new project", null, "Project name", " ", 0],
+    ["an unchanged project", stored, "Client (groups invoicing)", "", 0],
+    ["a named new project", null, "Project name", "Beta", 1],
+    ["a changed project", stored, "Hourly rate", "5", 1],
+  ])("saves on Return in a field only when saving is allowed: %s", async (_case, project, label, typed, saves) => {
+    const { user, onSave } = open(project);
+    await user.type(field(label), `${typed}{Enter}`);
+    expect(onSave).toHaveBeenCalledTimes(saves);
+  });
+
   it("leaves no unhandled rejection when the save fails", async () => {
     // A plain function, not a spy: a spy handles the rejections it records itself.
     let saves = 0;

@@ -1,6 +1,7 @@
-import { useEffect, useState } from "react";
+import { useRef, useState, type KeyboardEvent } from "react";
 import type { Project } from "../store/types";
 import { CheckIcon, TrashIcon } from "../shell/icons";
+import { useModalLayer } from "../shell/ModalFrame";
 import { DRAG_REGION } from "../shell/Sidebar";
 import { BillingSwitch, ColorPicker, Field, INPUT_CLASS, NumberInput } from "./ProjectFields";
 import { canSave, forSave, isStored, newProject, parseMinimum, parseRate } from "./projectDraft";
@@ -25,15 +26,17 @@ export function ProjectEditor({ project, onSave, onDelete, onClose }: ProjectEdi
   const [armed, setArmed] = useState(false);
   const set = <K extends keyof Project>(field: K, value: Project[K]) => setDraft((d) => ({ ...d, [field]: value }));
 
-  useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key !== "Escape" || e.defaultPrevented) return;
-      e.preventDefault();
-      onClose();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [onClose]);
+  const region = useRef<HTMLDivElement>(null);
+  useModalLayer(region, onClose);
+
+  const savable = canSave(draft, project);
+  const save = () => quietly(onSave(forSave(draft)));
+  // Return in a one-line field saves, as the header's button would.
+  const saveOnEnter = (e: KeyboardEvent<HTMLElement>) => {
+    if (e.key !== "Enter" || !(e.target instanceof HTMLInputElement) || !savable) return;
+    e.preventDefault();
+    save();
+  };
 
   const deleteProject = () => {
     if (!isStored(project)) return;
@@ -42,7 +45,13 @@ export function ProjectEditor({ project, onSave, onDelete, onClose }: ProjectEdi
   };
 
   return (
-    <div className="fade-up fixed inset-0 z-50 flex flex-col bg-paper" role="dialog" aria-label={editing ? "Edit project" : "New project"}>
+    <div
+      ref={region}
+      tabIndex={-1}
+      className="fade-up fixed inset-0 z-50 flex flex-col bg-paper outline-none"
+      role="dialog"
+      aria-modal="true"
+      aria-label={editing ? "Edit project" : "New project"}>
       <header {...DRAG_REGION} className="app-header relative flex h-[54px] shrink-0 items-center border-b border-line px-4">
         <button type="button" className="btn-pop rounded-md px-2 py-1 text-ink-2 hover:text-ink" onClick={onClose}>
           Cancel
@@ -52,8 +61,8 @@ export function ProjectEditor({ project, onSave, onDelete, onClose }: ProjectEdi
         </h1>
         <button
           type="button"
-          disabled={!canSave(draft, project)}
-          onClick={() => quietly(onSave(forSave(draft)))}
+          disabled={!savable}
+          onClick={save}
           className="btn-pop btn-glow relative ml-auto flex items-center gap-1.5 rounded-full bg-accent px-3.5 py-1.5 text-[13px] font-medium text-white disabled:pointer-events-none disabled:opacity-40"
         >
           <CheckIcon size={13} />
@@ -61,7 +70,7 @@ export function ProjectEditor({ project, onSave, onDelete, onClose }: ProjectEdi
         </button>
       </header>
 
-      <div className="min-h-0 flex-1 overflow-y-auto">
+      <div className="min-h-0 flex-1 overflow-y-auto" onKeyDown={saveOnEnter}>
         <div className="mx-auto flex max-w-lg flex-col gap-5 px-6 py-8">
           <Field label="Project name" htmlFor="project-name">
             <input

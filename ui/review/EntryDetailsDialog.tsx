@@ -1,16 +1,16 @@
-import { useEffect, useRef, useState } from "react";
+import { useRef, useState } from "react";
 import { UNASSIGNED } from "../drafts/rules";
 import { PROJECT_COLORS } from "../projects/colors";
 import { ProjectEditor } from "../projects/ProjectEditor";
 import { formatHours, formatMinutes } from "../shell/format";
 import { CheckIcon, CloseIcon, PlusIcon, UndoIcon } from "../shell/icons";
+import { ModalFrame } from "../shell/ModalFrame";
 import type { Entry, Project } from "../store/types";
 import { BillableChip, chipClasses, ProjectDot } from "./BillableChip";
 import { chooseProjectName, descriptionRows, dialogMinutes, draftOf, isDraftChanged, savedFromDraft, withProject, type EntryDraft } from "./entryDraft";
 import { findProject, percent, projectColor } from "./entryLook";
 import { EvidenceItem } from "./EvidenceItem";
 import { IconButton } from "./IconButton";
-import { ModalFrame } from "./ModalFrame";
 import { newProjectFor } from "./newProject";
 
 export interface EntryDetailsDialogProps {
@@ -38,7 +38,6 @@ export function EntryDetailsDialog(props: EntryDetailsDialogProps) {
   const [draft, setDraft] = useState<EntryDraft>(() => draftOf(entry));
   const [creating, setCreating] = useState<Project | null>(null);
   const closeRef = useRef<HTMLButtonElement>(null);
-  useEffect(() => closeRef.current?.focus(), []);
 
   const editable = entry.status === "suggested";
   const dismissed = entry.status === "dismissed";
@@ -59,7 +58,7 @@ export function EntryDetailsDialog(props: EntryDetailsDialogProps) {
 
   return (
     <>
-      <ModalFrame label="Entry details" widthClass="max-w-lg" cardClass="max-h-[80vh]" onClose={onClose} escapeCloses={creating === null}>
+      <ModalFrame label="Entry details" widthClass="max-w-lg" cardClass="max-h-[80vh]" onClose={onClose} initialFocus={closeRef}>
         <header className="flex items-start gap-3 border-b border-line px-5 py-4">
           <div className="min-w-0 flex-1">
             <div className="flex flex-wrap items-center gap-2">

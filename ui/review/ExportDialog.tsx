@@ -1,12 +1,12 @@
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import { backend } from "../shell/backend";
 import { CloseIcon, CopyIcon } from "../shell/icons";
+import { ModalFrame } from "../shell/ModalFrame";
 import type { Entry } from "../store/types";
 import { isSettled } from "./entryLook";
 import { copyExport } from "./exportCopy";
 import { EXPORT_FORMATS, formatExport, type ExportFormatKey } from "./exportFormat";
 import { IconButton } from "./IconButton";
-import { ModalFrame } from "./ModalFrame";
 
 export interface ExportDialogProps {
   /** The day's entries without the dismissed ones, in stored order. */
@@ -24,7 +24,6 @@ export function ExportDialog({ entries, onClose, onCopied }: ExportDialogProps) 
   const [format, setFormat] = useState<ExportFormatKey>("csv");
   const [approvedOnly, setApprovedOnly] = useState(hasSettled);
   const closeRef = useRef<HTMLButtonElement>(null);
-  useEffect(() => closeRef.current?.focus(), []);
 
   const selected = useMemo(() => (approvedOnly ? entries.filter(isSettled) : entries), [approvedOnly, entries]);
   const text = useMemo(() => formatExport(selected, format), [selected, format]);
@@ -34,7 +33,7 @@ export function ExportDialog({ entries, onClose, onCopied }: ExportDialogProps) 
   };
 
   return (
-    <ModalFrame label="Export entries" widthClass="max-w-xl" onClose={onClose}>
+    <ModalFrame label="Export entries" widthClass="max-w-xl" onClose={onClose} initialFocus={closeRef}>
       <header className="flex items-center border-b border-line px-5 py-3.5">
         <h2 className="flex-1 text-[14px] font-semibold text-ink">Export entries</h2>
         <IconButton label="Close" className="rounded-md p-1.5 text-ink-3 hover:text-ink" onClick={onClose} buttonRef={closeRef}>
