@@ -1,7 +1,7 @@
 // The analysis of one day, from the Analyze button to the stored suggestions:
 // `startAnalysis` (the guard and the confirmation) and `analyzeDay` (the run).
 import type { Block } from "../capture/blocks";
-import type { Backend } from "../shell/backend";
+import type { Backend } from "../store/backend";
 import { dayBounds } from "../shell/format";
 import type { AnalysisViewState, Notify } from "../shell/viewProps";
 import { settingValue } from "../store/settings";

@@ -1,7 +1,7 @@
 // The export dialog's copy: clipboard first, then the approved entries are marked
 // exported one by one, then the root is told. Failures are silent by design: the dialog
 // simply stays open and a second copy marks what is left.
-import type { Backend } from "../shell/backend";
+import type { Backend } from "../store/backend";
 import type { Entry } from "../store/types";
 import type { ExportFormatKey } from "./exportFormat";
 

@@ -1,61 +1,12 @@
-// The interface's one way to data and to the core. Inside the desktop shell every
+// Picks the interface's one way to data and to the core: inside the desktop shell every
 // operation is one bridge command (or one shell component call); in a plain browser
 // the same operations run against browser storage.
-import type {
-  Entry,
-  EntryStatus,
-  Invoice,
-  InvoiceStatus,
-  Project,
-  SettingsMap,
-  Span,
-  SpanInput,
-  TrackingStatus,
-} from "../store/types";
+import type { Entry, EntryStatus, Invoice, InvoiceStatus, Project, SettingsMap, Span, SpanInput, TrackingStatus } from "../store/types";
 import { shellBridge } from "../api/bridge";
+import type { Backend, ScreenPermission } from "../store/backend";
 import { LocalStorageBackend } from "../store/localStorageBackend";
 
-export type ScreenPermission = "granted" | "denied" | "na";
-
-/**
- * Every operation returns a promise; a failure rejects with a plain text (the core's
- * or the shell's message), never an Error object from the shell side.
- */
-export interface Backend {
-  /** True inside the desktop shell, false in the browser preview. */
-  readonly live: boolean;
-  getSpans(startTs: number, endTs: number): Promise<Span[]>;
-  insertSpans(spans: SpanInput[]): Promise<void>;
-  clearSpans(startTs: number, endTs: number): Promise<void>;
-  entriesForDate(date: string): Promise<Entry[]>;
-  upsertEntry(entry: Entry): Promise<number>;
-  deleteEntry(id: number): Promise<void>;
-  setEntryStatus(id: number, status: EntryStatus): Promise<void>;
-  replaceSuggestions(date: string, entries: Entry[]): Promise<Entry[]>;
-  listProjects(): Promise<Project[]>;
-  upsertProject(project: Project): Promise<number>;
-  deleteProject(id: number): Promise<void>;
-  getSettings(): Promise<SettingsMap>;
-  setSetting(key: string, value: string): Promise<void>;
-  trackingStatus(): Promise<TrackingStatus>;
-  setPaused(paused: boolean): Promise<void>;
-  copyText(text: string): Promise<void>;
-  autostartEnabled(): Promise<boolean>;
-  setAutostart(enabled: boolean): Promise<void>;
-  screenPermission(): Promise<ScreenPermission>;
-  requestScreenPermission(): Promise<boolean>;
-  /** Base64 PNG of the application's icon, or null when there is none. */
-  appIcon(appName: string): Promise<string | null>;
-  listInvoices(): Promise<Invoice[]>;
-  insertInvoice(invoice: Invoice): Promise<number>;
-  updateInvoice(invoice: Invoice): Promise<void>;
-  setInvoiceStatus(id: number, status: InvoiceStatus): Promise<void>;
-  deleteInvoice(id: number): Promise<void>;
-  /** Resolves with where the file went, or null when the user cancelled. */
-  savePdf(defaultName: string, base64Data: string): Promise<string | null>;
-  openPath(path: string): Promise<void>;
-  revealPath(path: string): Promise<void>;
-}
+export type { Backend, ScreenPermission };
 
 /** True when the page runs inside the desktop shell (its bridge object is injected). */
 export function isShell(): boolean {

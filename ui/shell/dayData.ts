@@ -1,6 +1,6 @@
 // Loading one day's spans and entries, and the data actions of the root component.
 // Pure of React: every function takes the backend it works on.
-import type { Backend } from "./backend";
+import type { Backend } from "../store/backend";
 import { dayBounds } from "./format";
 import { SAMPLE_PROJECTS, sampleDaySpans } from "../capture/sampleDay";
 import type { Entry, Span, SpanInput } from "../store/types";

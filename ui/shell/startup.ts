@@ -1,6 +1,6 @@
 // The start-up sequence runs once per page, also when the root mounts twice (React's
 // development checks do that).
-import type { Backend, ScreenPermission } from "./backend";
+import type { Backend, ScreenPermission } from "../store/backend";
 import { seedSampleDay } from "./dayData";
 import { sampleDaySpans } from "../capture/sampleDay";
 

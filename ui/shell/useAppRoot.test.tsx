@@ -4,7 +4,7 @@ import { makeEntry } from "../store/testFixtures";
 import { LocalStorageBackend } from "../store/localStorageBackend";
 import type { Span } from "../store/types";
 import { dayBounds } from "./format";
-import type { Backend } from "./backend";
+import type { Backend } from "../store/backend";
 
 /** Browser storage in memory, optionally posing as the shell. */
 function makeBackend(live = false): LocalStorageBackend {

@@ -1,7 +1,7 @@
 // The browser preview's store: the core's operations imitated over localStorage.
 // Each operation reads, changes and writes its collection without yielding, so two
 // operations of one page never interleave.
-import type { Backend, ScreenPermission } from "../shell/backend";
+import type { Backend, ScreenPermission } from "./backend";
 import type {
   Entry,
   EntryStatus,

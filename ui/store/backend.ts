@@ -1,0 +1,46 @@
+// The interface's one way to data and to the core, as a contract only. It lives with
+// the stored types so that the browser store can implement it without reaching up to
+// the shell, which picks the implementation.
+import type { Entry, EntryStatus, Invoice, InvoiceStatus, Project, SettingsMap, Span, SpanInput, TrackingStatus } from "./types";
+
+export type ScreenPermission = "granted" | "denied" | "na";
+
+/**
+ * Every operation returns a promise; a failure rejects with a plain text (the core's
+ * or the shell's message), never an Error object from the shell side.
+ */
+export interface Backend {
+  /** True inside the desktop shell, false in the browser preview. */
+  readonly live: boolean;
+  getSpans(startTs: number, endTs: number): Promise<Span[]>;
+  insertSpans(spans: SpanInput[]): Promise<void>;
+  clearSpans(startTs: number, endTs: number): Promise<void>;
+  entriesForDate(date: string): Promise<Entry[]>;
+  upsertEntry(entry: Entry): Promise<number>;
+  deleteEntry(id: number): Promise<void>;
+  setEntryStatus(id: number, status: EntryStatus): Promise<void>;
+  replaceSuggestions(date: string, entries: Entry[]): Promise<Entry[]>;
+  listProjects(): Promise<Project[]>;
+  upsertProject(project: Project): Promise<number>;
+  deleteProject(id: number): Promise<void>;
+  getSettings(): Promise<SettingsMap>;
+  setSetting(key: string, value: string): Promise<void>;
+  trackingStatus(): Promise<TrackingStatus>;
+  setPaused(paused: boolean): Promise<void>;
+  copyText(text: string): Promise<void>;
+  autostartEnabled(): Promise<boolean>;
+  setAutostart(enabled: boolean): Promise<void>;
+  screenPermission(): Promise<ScreenPermission>;
+  requestScreenPermission(): Promise<boolean>;
+  /** Base64 PNG of the application's icon, or null when there is none. */
+  appIcon(appName: string): Promise<string | null>;
+  listInvoices(): Promise<Invoice[]>;
+  insertInvoice(invoice: Invoice): Promise<number>;
+  updateInvoice(invoice: Invoice): Promise<void>;
+  setInvoiceStatus(id: number, status: InvoiceStatus): Promise<void>;
+  deleteInvoice(id: number): Promise<void>;
+  /** Resolves with where the file went, or null when the user cancelled. */
+  savePdf(defaultName: string, base64Data: string): Promise<string | null>;
+  openPath(path: string): Promise<void>;
+  revealPath(path: string): Promise<void>;
+}
