@@ -54,7 +54,7 @@ function renderDay(kind: "sample" | "worst"): RenderReport {
   host.append(timeline, list);
   mounted = [createRoot(timeline), createRoot(list)];
   flushSync(() => {
-    mounted[0]!.render(<Timeline blocks={blocks} date={date} />);
+    mounted[0]!.render(<Timeline blocks={blocks} date={date} now={Date.now() / 1000} />);
     mounted[1]!.render(<AppBreakdown blocks={blocks} />);
   });
   void host.offsetHeight; // include style and layout in the measurement

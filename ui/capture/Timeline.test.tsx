@@ -16,10 +16,10 @@ function block(start: number, end: number, extra: Partial<Block> = {}): Block {
 const hourLabels = () => screen.getAllByText(/^\d\d:00$/).map((el) => el.textContent);
 const drawnBlocks = () => screen.queryAllByTestId("timeline-block");
 
-function renderInScroller(blocks: Block[], date = DATE) {
+function renderInScroller(blocks: Block[], date = DATE, now = at(20)) {
   return render(
     <section data-timeline="">
-      <Timeline blocks={blocks} date={date} />
+      <Timeline blocks={blocks} date={date} now={now} />
     </section>,
   );
 }
@@ -71,6 +71,7 @@ describe("Timeline grid", () => {
       <Timeline
         blocks={[block(at(9), at(12))]}
         date={DATE}
+        now={at(20)}
         meetings={[
           { start_ts: at(10), end_ts: at(10, 30), title: "Weekly sync" },
           { start_ts: at(7), end_ts: at(9), title: "Too early" },
@@ -85,18 +86,12 @@ describe("Timeline grid", () => {
 });
 
 describe("Timeline now line", () => {
-  afterEach(() => {
-    vi.useRealTimers();
-  });
-
   it.each([
     ["today inside the grid", DATE, at(12), true],
     ["another day", "2026-03-09", at(12), false],
     ["today after the grid", DATE, at(20), false],
   ])("%s", (_name, date, now, shown) => {
-    vi.useFakeTimers({ toFake: ["Date"] });
-    vi.setSystemTime(now * 1000);
-    renderInScroller([block(at(9), at(17))], date);
+    renderInScroller([block(at(9), at(17))], date, now);
     const line = screen.queryByTestId("timeline-now");
     expect(line !== null).toBe(shown);
     if (line) expect(line).toHaveStyle({ top: `${3 * 60 * 2.1 - 1}px` });

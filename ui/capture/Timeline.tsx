@@ -14,7 +14,7 @@ import {
   nowLineY,
 } from "./timelineGeometry";
 import { meetingTooltip } from "./timelineTooltips";
-import { todayKey } from "../shell/format";
+import { toDateKey } from "../shell/format";
 import { MEETING_COLOR } from "./AppIconTile";
 import { TimelineBlock } from "./TimelineBlock";
 import { ZoomControls, useTimelineZoom } from "./TimelineZoom";
@@ -23,6 +23,8 @@ export interface TimelineProps {
   blocks: Block[];
   /** The day's date key "YYYY-MM-DD" (local time). */
   date: string;
+  /** The current time, epoch seconds: the now line is drawn on the day it falls in. */
+  now: number;
   meetings?: Meeting[];
 }
 
@@ -33,13 +35,13 @@ const NO_MEETINGS: Meeting[] = [];
  * in a lane beside them and a line at the current time. Read-only. Must sit inside an
  * element marked data-timeline, which is the scroll container the zoom anchors in.
  */
-export function Timeline({ blocks, date, meetings = NO_MEETINGS }: TimelineProps) {
+export function Timeline({ blocks, date, now, meetings = NO_MEETINGS }: TimelineProps) {
   const gridRef = useRef<HTMLDivElement>(null);
   const zoom = useTimelineZoom(gridRef);
   const range = useMemo(() => busyHours(blocks), [blocks]);
   const frame = useMemo(() => gridFrame(date, range, zoom.zoom), [date, range, zoom.zoom]);
   const height = gridHeight(frame);
-  const nowY = nowLineY(frame, date === todayKey(), Date.now() / 1000);
+  const nowY = nowLineY(frame, date === toDateKey(new Date(now * 1000)), now);
 
   const placedBlocks = useMemo(
     () =>

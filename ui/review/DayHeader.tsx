@@ -4,6 +4,8 @@ import { ChevronLeftIcon, ChevronRightIcon, SparkleIcon, SpinnerIcon } from "../
 
 export interface DayHeaderProps {
   date: string;
+  /** Today's date key, from the root's clock. */
+  today: string;
   onDateChange: (date: string) => void;
   trackedSeconds: number;
   billableMinutes: number;
@@ -15,8 +17,7 @@ export interface DayHeaderProps {
 const navButton = "btn-pop flex h-7 w-7 items-center justify-center rounded-full text-ink-2 hover:bg-white/[0.06] hover:text-ink disabled:opacity-30";
 
 /** Day navigation, the day's two figures and the Analyze button; the header drags the window. */
-export function DayHeader({ date, onDateChange, trackedSeconds, billableMinutes, analyzing, hasSuggestions, onAnalyze }: DayHeaderProps) {
-  const today = todayKey();
+export function DayHeader({ date, today, onDateChange, trackedSeconds, billableMinutes, analyzing, hasSuggestions, onAnalyze }: DayHeaderProps) {
   const isToday = date === today;
   return (
     <header {...DRAG_REGION} className="app-header relative flex h-[54px] shrink-0 items-center border-b border-line px-4">
@@ -33,7 +34,7 @@ export function DayHeader({ date, onDateChange, trackedSeconds, billableMinutes,
         <button type="button" aria-label="Previous day" className={navButton} onClick={() => onDateChange(shiftDateKey(date, -1))}>
           <ChevronLeftIcon />
         </button>
-        <h1 className="max-w-[280px] truncate text-[14px] font-semibold text-ink">{dayLabel(date)}</h1>
+        <h1 className="max-w-[280px] truncate text-[14px] font-semibold text-ink">{dayLabel(date, today)}</h1>
         <button type="button" aria-label="Next day" className={navButton} disabled={isToday} onClick={() => onDateChange(shiftDateKey(date, 1))}>
           <ChevronRightIcon />
         </button>

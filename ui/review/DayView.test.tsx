@@ -9,6 +9,8 @@ function renderDay(over: Partial<DayViewProps> = {}) {
   const props: DayViewProps = {
     titlesMissing: false,
     date: todayKey(),
+    today: todayKey(),
+    now: Date.now() / 1000,
     onDateChange: vi.fn(),
     blocks: [],
     entries: [],

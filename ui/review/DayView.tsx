@@ -30,6 +30,7 @@ export function DayView(props: DayViewProps) {
     <div className="flex h-full min-w-0 flex-col">
       <DayHeader
         date={date}
+        today={props.today}
         onDateChange={props.onDateChange}
         trackedSeconds={tracked}
         billableMinutes={billableMinutes(shown)}
@@ -52,7 +53,7 @@ export function DayView(props: DayViewProps) {
               <span className="ledger-label">Captured activity</span>
               <ModeSwitch mode={mode} onChange={setMode} />
             </div>
-            {mode === "timeline" ? <Timeline blocks={blocks} date={date} meetings={props.meetings} /> : <AppBreakdown blocks={blocks} />}
+            {mode === "timeline" ? <Timeline blocks={blocks} date={date} now={props.now} meetings={props.meetings} /> : <AppBreakdown blocks={blocks} />}
           </section>
           <section aria-label="Time entries" className="min-w-0 flex-1 overflow-y-auto">
             <EntriesPanel

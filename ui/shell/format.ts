@@ -70,8 +70,7 @@ export function shiftDateKey(key: string, n: number): string {
 }
 
 /** "Today", "Yesterday" or the long British English date without the year. */
-export function dayLabel(key: string): string {
-  const today = todayKey();
+export function dayLabel(key: string, today: string = todayKey()): string {
   if (key === today) return "Today";
   if (key === shiftDateKey(today, -1)) return "Yesterday";
   const [y, m, d] = parseKey(key);

@@ -216,7 +216,7 @@ describe("polling in the shell", () => {
     expect([status.mock.calls.length, spans.mock.calls.length]).toEqual([3, afterDateLoad]);
   });
 
-  it("leaves the view's properties untouched when a poll brings the same data", async () => {
+  it("keeps the day's data untouched when a poll brings the same, and moves only the clock", async () => {
     const b = makeBackend(true);
     await b.insertSpans([{ start_ts: dayBounds("2024-05-14").start + 3600, end_ts: dayBounds("2024-05-14").start + 7200, app: "Code", title: "a", idle: false }]);
     const useAppRoot = await loadHook();
@@ -225,7 +225,11 @@ describe("polling in the shell", () => {
     const before = result.current.day;
     await act(() => vi.advanceTimersByTimeAsync(30_000));
     await flush();
-    expect(result.current.day).toBe(before);
+    const after = result.current.day;
+    expect(after.blocks).toBe(before.blocks);
+    expect(after.entries).toBe(before.entries);
+    expect(after.projects).toBe(before.projects);
+    expect([after.today, after.now - before.now]).toEqual(["2024-05-14", 30]);
   });
 });
 

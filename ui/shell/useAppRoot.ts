@@ -25,6 +25,11 @@ import type { Entry, Meeting, Project, SettingsMap, Span, TrackingStatus } from 
 export const POLL_MS = 30_000;
 export const SETTING_FAILED = "Couldn't save a setting — check Settings and try again.";
 
+/** Today's date key and the current time in epoch seconds. */
+function readClock(): { today: string; now: number } {
+  return { today: todayKey(), now: Math.floor(Date.now() / 1000) };
+}
+
 /** Keeps the old value when the new one holds the same data, so a poll that brings nothing new renders nothing. */
 function keepIfSame<T>(next: T): (prev: T) => T {
   return (prev) => (prev === next || JSON.stringify(prev) === JSON.stringify(next) ? prev : next);
@@ -36,6 +41,9 @@ export function useAppRoot(backend: Backend = defaultBackend) {
   const live = backend.live;
   const [view, setView] = useState<ViewId>("day");
   const [date, setDate] = useState<string>(() => todayKey());
+  // Read again on every poll: a poll that brings the same data changes nothing else,
+  // and the views still have to see midnight pass and the now line move.
+  const [clock, setClock] = useState(readClock);
   const [spans, setSpans] = useState<Span[]>([]);
   const [entries, setEntries] = useState<Entry[]>([]);
   const [projects, setProjects] = useState<Project[]>([]);
@@ -93,9 +101,11 @@ export function useAppRoot(backend: Backend = defaultBackend) {
   }, [date, loadDay]);
 
   // Poll in the shell: status always, the day only while today is shown in the day view.
+  // The preview has nothing to poll but follows the clock the same way.
   useEffect(() => {
-    if (!live) return;
     const timer = setInterval(() => {
+      setClock(readClock());
+      if (!live) return;
       readStatus()
         .then(() => (date === todayKey() && view === "day" ? loadDay(date) : undefined))
         .catch(() => {});
@@ -223,6 +233,8 @@ export function useAppRoot(backend: Backend = defaultBackend) {
     () => ({
       titlesMissing: permission === "denied",
       date,
+      today: clock.today,
+      now: clock.now,
       onDateChange: (d: string) => {
         dateRef.current = d;
         setDate(d);
@@ -245,7 +257,7 @@ export function useAppRoot(backend: Backend = defaultBackend) {
       onSeedDemo: loadSampleDay,
       onCopied,
     }),
-    [permission, date, blocks, entries, projects, meetings, analysis, hasApiKey, live, onAnalyze, onApprove,
+    [permission, date, clock, blocks, entries, projects, meetings, analysis, hasApiKey, live, onAnalyze, onApprove,
       onApproveAll, onSave, onSaveProject, onDelete, onDismiss, onRestore, loadSampleDay, onCopied],
   );
   const projectsProps: ProjectsViewProps = useMemo(

@@ -25,6 +25,9 @@ export interface AnalysisViewState {
 export interface DayViewProps extends AnalysisViewState {
   titlesMissing: boolean;
   date: string;
+  /** Today's date key and the current time (epoch seconds) as of the root's last tick. */
+  today: string;
+  now: number;
   onDateChange: (date: string) => void;
   blocks: Block[];
   entries: Entry[];
