@@ -5,6 +5,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { join } from "node:path";
 import { launchChromium, type Browser } from "./support/browser";
 import { DIST_DIR, requireBuilt } from "./support/paths";
+import { usedUtilityClasses } from "./support/usedClasses";
 import { serveStatic, type StaticServer } from "./support/staticServer";
 
 const ANIMATED = ["rec-dot", "breathe", "fade-up", "shimmer", "pulse-ring", "animate-spin"];
@@ -117,6 +118,36 @@ describe("shell-only header rules", () => {
       expect(await measure()).toEqual({ inset: "24px", title: "none", button: "auto" });
       await mark("macos");
       expect(await measure()).toEqual({ inset: "78px", title: "none", button: "auto" });
+    });
+  });
+});
+
+describe("classes the components use", () => {
+  it("each has a rule in the built stylesheet", async () => {
+    const used = usedUtilityClasses(join(__dirname, "../../ui"));
+    expect(used).toEqual(expect.arrayContaining(["rounded", "rounded-sm", "rounded-full", "group-hover:opacity-100"]));
+    await withPage(false, async (page) => {
+      const missing = await page.evaluate((classes) => {
+        const selectors: string[] = [];
+        const walk = (rules: CSSRuleList) => {
+          for (const rule of rules) {
+            if (rule instanceof CSSStyleRule) selectors.push(rule.selectorText);
+            if ("cssRules" in rule) walk((rule as CSSGroupingRule).cssRules);
+          }
+        };
+        for (const sheet of document.styleSheets) walk(sheet.cssRules);
+        const all = selectors.join(" ");
+        // ".rounded" must not count as found inside ".rounded-md".
+        const has = (c: string) => {
+          const needle = `.${CSS.escape(c)}`;
+          for (let i = all.indexOf(needle); i >= 0; i = all.indexOf(needle, i + 1)) {
+            if (!/[\w\\-]/.test(all[i + needle.length] ?? "")) return true;
+          }
+          return false;
+        };
+        return classes.filter((c) => !has(c));
+      }, used);
+      expect(missing).toEqual([]);
     });
   });
 });
