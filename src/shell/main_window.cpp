@@ -98,8 +98,10 @@ void create_main_window(App& app) {
   register_asset_scheme(context, app.hooks.page_assets.empty() ? ui_assets() : app.hooks.page_assets);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   app.bridge->attach(content);
+  const gboolean automated = app.hooks.automate ? TRUE : FALSE;
+  if (automated) app.hooks.automate(app, context);
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                            content, nullptr));
+                                            content, "is-controlled-by-automation", automated, nullptr));
   g_object_unref(content);
   g_object_unref(context);
   app.view = view;

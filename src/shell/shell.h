@@ -15,6 +15,7 @@
 namespace pelmor {
 struct AppState;
 }
+struct _WebKitWebContext;  // WebKitWebContext, kept out of this header
 
 namespace pelmor::shell {
 
@@ -39,6 +40,10 @@ struct Hooks {
   // Called once after a successful setup. The application leaves it empty; test
   // programs use it to probe the real window.
   std::function<void(App& app)> after_setup;
+  // Called with the main view's web context before the view is made. The
+  // application leaves it empty; a test program that lets WebDriver drive the real
+  // window sets it, and the view is then made controllable by automation.
+  std::function<void(App& app, _WebKitWebContext* context)> automate;
 };
 
 // Runs the application; returns the process exit code. A restart request execs

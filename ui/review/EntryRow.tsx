@@ -21,9 +21,10 @@ export interface EntryRowProps {
 }
 
 const roundButton = "flex h-7 w-7 items-center justify-center rounded-full";
-// Edit and delete take no room until the row is hovered (or the button has focus).
+// Edit and delete show when the row is hovered (or the button has focus). Their room
+// is kept meanwhile, so the buttons beside them never move under a still pointer.
 const hoverButton =
-  "flex h-7 w-0 items-center justify-center overflow-hidden rounded-full text-ink-3 opacity-0 hover:text-ink group-hover:w-7 group-hover:opacity-100 focus-visible:w-7 focus-visible:opacity-100";
+  "flex h-7 w-7 items-center justify-center rounded-full text-ink-3 opacity-0 hover:text-ink group-hover:opacity-100 focus-visible:opacity-100";
 
 /** One entry of the panel's card; turns into the inline editor while editing. */
 export function EntryRow({ entry, projects, first, onApprove, onSave, onDelete, onDismiss, onRestore, onOpen }: EntryRowProps) {

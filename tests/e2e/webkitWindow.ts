@@ -1,0 +1,230 @@
+// The real desktop window (WebKitGTK) for end-to-end tests, driven over WebDriver.
+//
+// openWebKitWindow({ name }) starts a private Xvfb with a window manager (openbox,
+// so the window has a real title bar and moves like a user's), then WebKitWebDriver
+// in a fresh D-Bus session, and asks it for a session on the test build of the
+// application (build/bin/pelmor_webdriver; PELMOR_WEBDRIVER_BIN names another), which
+// allows automation on its one web view. The application gets a fresh HOME unless
+// one is given, and `env` on top (TZ, fake service endpoints, ...).
+//
+//   const win = await openWebKitWindow({ name: "invoices" });
+//   await (await win.button("Export")).click();
+//   await win.shot("export dialog");        // test-results/webkit/invoices/01-export-dialog.png
+//   await win.close();
+//
+// Finding: win.waitFor(css) waits until an element is shown; win.button(name) and
+// win.byName(css, name) match the accessible name (aria-label, else the text).
+// win.session is the plain WebDriver session (see webkitDriver.ts) and win.x11 runs
+// an X client such as xdotool on the same display; win.pageOrigin() gives the
+// screen position of the page's top left corner for pointer work through X.
+// Screenshots are of the whole page in the window, saved for a person to look at;
+// nothing compares pixels. Run tests that use it inside `unshare -n` when other
+// tests run at the same time (the driver listens on a loopback port).
+import { execFile, spawn, type ChildProcess } from "node:child_process";
+import { mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtemp, rm } from "node:fs/promises";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { promisify } from "node:util";
+import { lineFrom, stop } from "./support/desktopSession";
+import { REPO_ROOT, requireBuilt } from "./support/paths";
+import { Element, Session, WebDriverError, type ElementRef } from "./webkitDriver";
+
+const run = promisify(execFile);
+
+export const PELMOR_WEBDRIVER = process.env.PELMOR_WEBDRIVER_BIN ?? join(REPO_ROOT, "build/bin/pelmor_webdriver");
+export const SHOTS_ROOT = join(REPO_ROOT, "test-results/webkit");
+export const WINDOW_SCREEN = { width: 1440, height: 900 };
+
+export interface WebKitWindowOptions {
+  /** Names the screenshot folder. */
+  name: string;
+  /** The application's HOME (its data lives under .local/share); a fresh one when not given. */
+  home?: string;
+  /** More environment for the application. */
+  env?: Record<string, string>;
+}
+
+export interface WaitOptions {
+  timeoutMs?: number;
+}
+
+export interface WebKitWindow {
+  session: Session;
+  home: string;
+  /** DISPLAY and D-Bus of the window's session, for X clients. */
+  env: NodeJS.ProcessEnv;
+  shotsDir: string;
+  /** The first shown element that matches, once there is one. */
+  waitFor(css: string, options?: WaitOptions): Promise<Element>;
+  /** The first shown element matching css whose accessible name is name. */
+  byName(css: string, name: string, options?: WaitOptions): Promise<Element>;
+  button(name: string, options?: WaitOptions): Promise<Element>;
+  /** Waits until the page-side condition (a function body returning a value) is truthy. */
+  until<T>(script: string, what: string, options?: WaitOptions): Promise<T>;
+  /** Saves a numbered screenshot of the window's page; gives its path. */
+  shot(step: string): Promise<string>;
+  /** Runs an X client on the window's display. */
+  x11(command: string, args: string[]): Promise<string>;
+  /** Screen position of the page's top left corner. */
+  pageOrigin(): Promise<{ x: number; y: number }>;
+  close(): Promise<void>;
+}
+
+/**
+ * A fixed-offset zone in which it is now between 19:00 and 20:00, for tests that need
+ * a whole working day before now (such as the sample day in the shell).
+ */
+export function eveningZone(now = new Date()): string {
+  const offset = ((19 - now.getUTCHours() + 36) % 24) - 12;
+  // The Etc zones count the other way round: Etc/GMT-5 is five hours ahead of UTC.
+  return offset === 0 ? "Etc/GMT" : `Etc/GMT${offset > 0 ? "-" : "+"}${Math.abs(offset)}`;
+}
+
+const pause = (ms: number) => new Promise((done) => setTimeout(done, ms));
+
+async function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address() as { port: number };
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function poll<T>(what: string, timeoutMs: number, attempt: () => Promise<T | undefined>): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  let last: unknown;
+  for (;;) {
+    try {
+      const value = await attempt();
+      if (value !== undefined && value !== null && value !== false) return value;
+    } catch (e) {
+      last = e;
+    }
+    if (Date.now() >= deadline) throw new Error(`timed out waiting for ${what}${last ? ` (${String(last)})` : ""}`);
+    await pause(100);
+  }
+}
+
+// Accessible name as the tests mean it: aria-label, else the trimmed text.
+const NAMED = `
+  const [css, name, root] = arguments;
+  const shown = (el) => el.getClientRects().length > 0 && getComputedStyle(el).visibility !== "hidden";
+  const nameOf = (el) => (el.getAttribute("aria-label") ?? el.textContent ?? "").replace(/\\s+/g, " ").trim();
+  return [...(root ?? document).querySelectorAll(css)].find((el) => shown(el) && nameOf(el) === name) ?? null;
+`;
+
+const SETTLED = `
+  const running = document.getAnimations().filter((a) => a.playState === "running" && a.effect?.getTiming().iterations !== Infinity);
+  if (running.length > 0) return false;
+  return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));
+`;
+
+export async function openWebKitWindow(options: WebKitWindowOptions): Promise<WebKitWindow> {
+  requireBuilt(PELMOR_WEBDRIVER, "build the core (cmake --build build)");
+  const started: { child: ChildProcess; group: boolean }[] = [];
+  const owned: string[] = [];
+  let session: Session | undefined;
+  const close = async () => {
+    await session?.close();
+    for (const { child, group } of started.reverse()) await stop(child, group);
+    for (const dir of owned) await rm(dir, { recursive: true, force: true });
+  };
+  try {
+    const home = options.home ?? (await mkdtemp(join(tmpdir(), "pelmor-webkit-")));
+    if (!options.home) owned.push(home);
+    const size = `${WINDOW_SCREEN.width}x${WINDOW_SCREEN.height}x24`;
+    const xvfb = spawn("Xvfb", ["-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp"], {
+      stdio: ["ignore", "pipe", "ignore"],
+    });
+    started.push({ child: xvfb, group: false });
+    const display = `:${await lineFrom(xvfb, /^\d+$/, "Xvfb")}`;
+    const base: NodeJS.ProcessEnv = {
+      PATH: process.env.PATH ?? "/usr/bin:/bin",
+      HOME: home,
+      DISPLAY: display,
+      LANG: "C.UTF-8",
+      ...(process.env.TZ ? { TZ: process.env.TZ } : {}),
+      ...options.env,
+    };
+    const wm = spawn("openbox", ["--sm-disable"], { env: base, stdio: "ignore" });
+    started.push({ child: wm, group: false });
+    await poll("the window manager", 20_000, async () => {
+      const { stdout } = await run("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { env: base });
+      return /window id/.test(stdout);
+    });
+
+    const port = await freePort();
+    const driver = spawn(
+      "dbus-run-session",
+      ["--", "sh", "-c", 'echo "bus=$DBUS_SESSION_BUS_ADDRESS"; exec WebKitWebDriver --port="$0"', String(port)],
+      { env: base, detached: true, stdio: ["ignore", "pipe", "inherit"] },
+    );
+    started.push({ child: driver, group: true });
+    const bus = (await lineFrom(driver, /^bus=./, "dbus-run-session")).slice("bus=".length);
+    const env: NodeJS.ProcessEnv = { ...base, DBUS_SESSION_BUS_ADDRESS: bus };
+    const driverUrl = `http://127.0.0.1:${port}`;
+    await poll("WebKitWebDriver", 20_000, async () => {
+      const res = await fetch(`${driverUrl}/status`);
+      return ((await res.json()) as { value?: { ready?: boolean } }).value?.ready;
+    });
+    session = await Session.create(driverUrl, {
+      "webkitgtk:browserOptions": { binary: PELMOR_WEBDRIVER, args: [] },
+    });
+    const s = session;
+
+    const shotsDir = join(SHOTS_ROOT, options.name.replace(/[^\w-]+/g, "-"));
+    rmSync(shotsDir, { recursive: true, force: true });
+    mkdirSync(shotsDir, { recursive: true });
+    console.log(`screenshots of the real window (${options.name}): ${shotsDir}`);
+    let shots = 0;
+
+    const byName = (css: string, name: string, o: WaitOptions = {}) =>
+      poll(`${css} named ${JSON.stringify(name)}`, o.timeoutMs ?? 30_000, async () => {
+        const ref = await s.run<ElementRef | null>(NAMED, css, name);
+        return ref ? new Element(s, ref) : undefined;
+      });
+
+    const win: WebKitWindow = {
+      session: s,
+      home,
+      env,
+      shotsDir,
+      waitFor: (css, o = {}) =>
+        poll(css, o.timeoutMs ?? 30_000, async () => {
+          for (const el of await s.findAll(css)) {
+            if ((await el.rect()).width > 0) return el;
+          }
+          return undefined;
+        }),
+      byName,
+      button: (name, o) => byName("button, [role=button]", name, o),
+      until: <T>(script: string, what: string, o: WaitOptions = {}) =>
+        poll<T>(what, o.timeoutMs ?? 30_000, async () => (await s.run<T>(script)) ?? undefined),
+      shot: async (step) => {
+        // Entrances (fade-ups) run out first, and the page paints its last change.
+        await win.until(SETTLED, "the page to settle", { timeoutMs: 10_000 });
+        const file = join(shotsDir, `${String(++shots).padStart(2, "0")}-${step.replace(/[^\w-]+/g, "-")}.png`);
+        writeFileSync(file, Buffer.from(await s.screenshot(), "base64"));
+        return file;
+      },
+      x11: async (command, args) => (await run(command, args, { env, timeout: 15_000 })).stdout,
+      pageOrigin: async () => {
+        const id = (await win.x11("xdotool", ["search", "--onlyvisible", "--name", "^Pelmor$"])).trim().split("\n")[0]!;
+        const geometry = await win.x11("xdotool", ["getwindowgeometry", "--shell", id]);
+        const value = (key: string) => Number(new RegExp(`^${key}=(-?\\d+)`, "m").exec(geometry)?.[1]);
+        return { x: value("X"), y: value("Y") };
+      },
+      close,
+    };
+    await win.waitFor("nav[aria-label=Main]", { timeoutMs: 60_000 });
+    return win;
+  } catch (e) {
+    await close();
+    throw e instanceof WebDriverError ? new Error(`WebDriver: ${e.message}`) : e;
+  }
+}

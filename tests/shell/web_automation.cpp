@@ -1,0 +1,32 @@
+#include "web_automation.h"
+
+#include <webkit2/webkit2.h>
+
+#include "shell/app.h"
+
+namespace pelmor::shell {
+namespace {
+
+// The session asks for a browsing context; the window has one view and no other
+// may be opened, so every request gets the main view.
+WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data) {
+  auto& app = *static_cast<App*>(data);
+  return app.view ? WEBKIT_WEB_VIEW(app.view) : nullptr;
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "pelmor");
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), data);
+}
+
+}  // namespace
+
+void allow_web_automation(App& app, WebKitWebContext* context) {
+  webkit_web_context_set_automation_allowed(context, TRUE);
+  g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), &app);
+}
+
+}  // namespace pelmor::shell
