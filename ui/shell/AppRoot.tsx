@@ -2,6 +2,7 @@
 // dialog and the toast, over the state and actions of useAppRoot.
 import { memo } from "react";
 import { DayView } from "../review/DayView";
+import { InvoicesView } from "../invoices/InvoicesView";
 import { ProjectsView } from "../projects/ProjectsView";
 import { backend as defaultBackend, type Backend } from "./backend";
 import { ConfirmDialog } from "./ConfirmDialog";
@@ -70,7 +71,7 @@ const ViewSwitch = memo(function ViewSwitch(props: ViewSwitchProps) {
     case "projects":
       return <ProjectsView {...props.props} />;
     case "invoices":
-      return <EmptyView view="invoices" />;
+      return <InvoicesView {...props.props} />;
     case "settings":
       return <EmptyView view="settings" />;
   }
