@@ -1,7 +1,7 @@
 // A backend for invoicing tests: the calls invoicing makes, as mocks over small stores.
 import { vi } from "vitest";
 import type { Backend } from "../shell/backend";
-import type { Entry, Invoice } from "../store/types";
+import type { Entry, EntryStatus, Invoice, InvoiceStatus } from "../store/types";
 
 export function makeInvoice(over: Partial<Invoice> = {}): Invoice {
   return {
@@ -26,15 +26,15 @@ export function fakeBackend(invoices: Invoice[] = [], days: Record<string, Entry
   const backend = {
     live,
     listInvoices: vi.fn(async () => invoices.map((i) => ({ ...i }))),
-    insertInvoice: vi.fn(async () => 99),
-    updateInvoice: vi.fn(async () => {}),
-    setInvoiceStatus: vi.fn(async () => {}),
-    deleteInvoice: vi.fn(async () => {}),
+    insertInvoice: vi.fn(async (_invoice: Invoice) => 99),
+    updateInvoice: vi.fn(async (_invoice: Invoice) => {}),
+    setInvoiceStatus: vi.fn(async (_id: number, _status: InvoiceStatus) => {}),
+    deleteInvoice: vi.fn(async (_id: number) => {}),
     entriesForDate: vi.fn(async (date: string) => days[date] ?? []),
-    setEntryStatus: vi.fn(async () => {}),
+    setEntryStatus: vi.fn(async (_id: number, _status: EntryStatus) => {}),
     savePdf: vi.fn(async (name: string): Promise<string | null> => `/home/u/${name}`),
-    openPath: vi.fn(async () => {}),
-    revealPath: vi.fn(async () => {}),
+    openPath: vi.fn(async (_path: string) => {}),
+    revealPath: vi.fn(async (_path: string) => {}),
   };
   return backend as typeof backend & Backend;
 }
