@@ -1,8 +1,9 @@
-import { useEffect, useRef, useState } from "react";
+import { useRef, useState } from "react";
 import { backend as defaultBackend, type Backend } from "../shell/backend";
 import { todayKey } from "../shell/format";
 import { CheckIcon, DownloadIcon, SpinnerIcon, TrashIcon } from "../shell/icons";
 import { usePlatformText } from "../shell/platformText";
+import { useModalLayer } from "../shell/ModalFrame";
 import { DRAG_REGION } from "../shell/Sidebar";
 import type { Notify } from "../shell/viewProps";
 import type { Invoice, Project, SettingsMap } from "../store/types";
@@ -62,17 +63,11 @@ export function InvoiceEditor(props: InvoiceEditorProps) {
     notify,
   );
 
-  const blocked = useRef(false);
-  blocked.current = saving;
-  useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key !== "Escape" || e.defaultPrevented || blocked.current) return;
-      e.preventDefault();
-      onClose();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [onClose]);
+  // A modal layer: Escape closes it unless saving, and only when nothing in front (the status menu) is open.
+  const region = useRef<HTMLDivElement>(null);
+  useModalLayer(region, () => {
+    if (!saving) onClose();
+  });
 
   const canSave = !saving && !collect.collecting && form.lines.length > 0 && form.client.trim() !== "";
 
@@ -136,7 +131,7 @@ export function InvoiceEditor(props: InvoiceEditorProps) {
 
   const title = editing ? "Edit invoice" : "New invoice";
   return (
-    <div className="fade-up fixed inset-0 z-[60] flex flex-col bg-paper" role="dialog" aria-label={title}>
+    <div ref={region} className="fade-up fixed inset-0 z-[60] flex flex-col bg-paper" role="dialog" aria-modal="true" aria-label={title}>
       <header {...DRAG_REGION} className="app-header relative flex h-[54px] shrink-0 items-center gap-2 border-b border-line px-4">
         {created === null && (
           <button type="button" className="btn-pop relative rounded-md px-2 py-1 text-ink-2 hover:text-ink" onClick={onClose}>

@@ -21,7 +21,9 @@ export function InvoiceRow({ invoice, overdue, pdfBusy, onOpen, onSavePdf, onSta
       title="Edit invoice"
       onClick={onOpen}
       onKeyDown={(e) => {
-        if (e.key === "Enter" && e.target === e.currentTarget) onOpen();
+        if (e.key !== "Enter" || e.target !== e.currentTarget) return;
+        e.preventDefault(); // the same key must not press the editor's first button
+        onOpen();
       }}
       className="flex cursor-default items-center gap-3 px-4 py-3 hover:bg-white/[0.03]"
     >

@@ -30,6 +30,14 @@ const TEXTS = {
     macos: "Restart Pelmor afterwards.",
     linux: "Start Pelmor in a session with an X display.",
   },
+  showInFolder: {
+    macos: "Show in Finder",
+    linux: "Show in folder",
+  },
+  showInFolderFailed: {
+    macos: "Could not show in Finder",
+    linux: "Could not show in folder",
+  },
 } as const satisfies Record<string, PlatformWording>;
 
 export type PlatformTextKey = keyof typeof TEXTS;
