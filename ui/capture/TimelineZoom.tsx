@@ -110,10 +110,16 @@ function StepButton({ label, text, enabled, onClick }: StepButtonProps) {
   );
 }
 
+/**
+ * The class of the caption row a scroll container may keep stuck above the timeline;
+ * the zoom buttons stick right under it, so zooming never scrolls them away.
+ */
+export const TIMELINE_CAPTION_HEIGHT = "h-11";
+
 /** "−", the percentage (resets) and "+", right-aligned above the grid. */
 export function ZoomControls({ zoom }: { zoom: TimelineZoom }) {
   return (
-    <div className="flex justify-end gap-1 pb-2 pr-1.5">
+    <div className="pointer-events-none sticky top-11 z-10 flex justify-end gap-1 pb-2 pr-1.5 *:pointer-events-auto">
       <StepButton label="Zoom out" text={"\u2212"} enabled={canZoomOut(zoom.zoom)} onClick={zoom.zoomOut} />
       <button type="button" className={`${zoomButton} min-w-12`} title="Reset zoom" onClick={zoom.reset}>
         {zoomPercent(zoom.zoom)}

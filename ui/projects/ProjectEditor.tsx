@@ -100,7 +100,7 @@ export function ProjectEditor({ project, onSave, onDelete, onClose }: ProjectEdi
           {draft.billable && (
             <>
               <Field label="Hourly rate" htmlFor="project-rate" help="0 uses the default rate from Settings → Invoicing.">
-                <NumberInput id="project-rate" step={50} value={draft.rate} onChange={(t) => set("rate", parseRate(t))} />
+                <NumberInput id="project-rate" step={50} value={draft.rate} read={parseRate} onChange={(v) => set("rate", v)} />
               </Field>
               <Field
                 label="Minimum billing"
@@ -112,7 +112,8 @@ export function ProjectEditor({ project, onSave, onDelete, onClose }: ProjectEdi
                   id="project-minimum"
                   step={5}
                   value={draft.min_minutes}
-                  onChange={(t) => set("min_minutes", parseMinimum(t))}
+                  read={parseMinimum}
+                  onChange={(v) => set("min_minutes", v)}
                 />
               </Field>
             </>

@@ -1,5 +1,6 @@
 // The editor's form controls: labelled fields, the colour swatches, the billing switch.
 import type { ReactNode } from "react";
+import { NumberField } from "../shell/NumberField";
 import { PROJECT_COLORS } from "./colors";
 
 export const INPUT_CLASS =
@@ -87,20 +88,11 @@ interface NumberInputProps {
   id: string;
   step: number;
   value: number;
-  /** Receives the field's text; the caller decides what number it makes. */
-  onChange: (text: string) => void;
+  /** The number the field's text makes. */
+  read: (text: string) => number;
+  onChange: (value: number) => void;
 }
 
-export function NumberInput({ id, step, value, onChange }: NumberInputProps) {
-  return (
-    <input
-      id={id}
-      type="number"
-      min={0}
-      step={step}
-      className={`${INPUT_CLASS} figure`}
-      value={value}
-      onChange={(e) => onChange(e.target.value)}
-    />
-  );
+export function NumberInput({ id, step, value, read, onChange }: NumberInputProps) {
+  return <NumberField id={id} min={0} step={step} className={`${INPUT_CLASS} figure`} value={value} read={read} onChange={onChange} />;
 }

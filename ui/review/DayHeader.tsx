@@ -20,26 +20,31 @@ const navButton = "btn-pop flex h-7 w-7 items-center justify-center rounded-full
 export function DayHeader({ date, today, onDateChange, trackedSeconds, billableMinutes, analyzing, hasSuggestions, onAnalyze }: DayHeaderProps) {
   const isToday = date === today;
   return (
-    <header {...DRAG_REGION} className="app-header relative flex h-[54px] shrink-0 items-center border-b border-line px-4">
-      {!isToday && (
-        <button
-          type="button"
-          className="btn-pop rounded-full border border-line-strong bg-card-2 px-3 py-1 text-[12px] font-medium text-ink"
-          onClick={() => onDateChange(todayKey())}
-        >
-          Back to today
-        </button>
-      )}
-      <div className="absolute left-1/2 flex -translate-x-1/2 items-center gap-2">
+    // Three parts: the outer two share the room left over, so the arrows sit centred
+    // while there is room and move aside (never over the figures) when there is not.
+    // The title keeps one width, so the arrows never move with the label's length.
+    <header {...DRAG_REGION} className="app-header flex h-[54px] shrink-0 items-center gap-3 border-b border-line px-4">
+      <div className="flex min-w-0 flex-1 basis-0">
+        {!isToday && (
+          <button
+            type="button"
+            className="btn-pop shrink-0 rounded-full border border-line-strong bg-card-2 px-3 py-1 text-[12px] font-medium text-ink"
+            onClick={() => onDateChange(todayKey())}
+          >
+            Back to today
+          </button>
+        )}
+      </div>
+      <div className="flex shrink-0 items-center gap-2">
         <button type="button" aria-label="Previous day" className={navButton} onClick={() => onDateChange(shiftDateKey(date, -1))}>
           <ChevronLeftIcon />
         </button>
-        <h1 className="max-w-[280px] truncate text-[14px] font-semibold text-ink">{dayLabel(date, today)}</h1>
+        <h1 className="w-[200px] truncate text-center text-[14px] font-semibold text-ink">{dayLabel(date, today)}</h1>
         <button type="button" aria-label="Next day" className={navButton} disabled={isToday} onClick={() => onDateChange(shiftDateKey(date, 1))}>
           <ChevronRightIcon />
         </button>
       </div>
-      <div className="ml-auto flex items-center gap-5">
+      <div className="flex min-w-max flex-1 basis-0 items-center justify-end gap-5">
         <Figure caption="Tracked" value={formatDuration(trackedSeconds)} />
         <Figure caption="Billable" value={`${formatHours(billableMinutes)}h`} className="text-billable" />
         <button

@@ -3,6 +3,7 @@ import { activeSeconds } from "../capture/blocks";
 import { AppBreakdown } from "../capture/AppBreakdown";
 import { ScreenPermissionPrompt } from "../capture/PermissionPrompt";
 import { Timeline } from "../capture/Timeline";
+import { TIMELINE_CAPTION_HEIGHT } from "../capture/TimelineZoom";
 import type { DayViewProps } from "../shell/viewProps";
 import { DayBreakdown } from "./DayBreakdown";
 import { DayHeader } from "./DayHeader";
@@ -49,7 +50,7 @@ export function DayView(props: DayViewProps) {
             data-timeline=""
             className="w-[32%] min-w-[280px] max-w-[360px] shrink-0 overflow-y-auto border-r border-line bg-surface"
           >
-            <div className="glass sticky top-0 z-10 flex items-center justify-between px-4 py-2.5">
+            <div className={`glass sticky top-0 z-20 flex ${TIMELINE_CAPTION_HEIGHT} items-center justify-between px-4`}>
               <span className="ledger-label">Captured activity</span>
               <ModeSwitch mode={mode} onChange={setMode} />
             </div>

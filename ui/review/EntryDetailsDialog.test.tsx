@@ -53,12 +53,12 @@ describe("EntryDetailsDialog footer", () => {
 });
 
 describe("EntryDetailsDialog editing", () => {
-  it("shows 0 for cleared minutes, saves 1, and keeps the old description when it was cleared", async () => {
+  it("shows cleared minutes empty, counts them 0, saves 1, and keeps the old description when it was cleared", async () => {
     const entry = makeEntry({ minutes: 45, description: "Checkout work" });
     const { user, dialog, onSave, onClose } = openDialog(entry);
     const minutes = within(dialog).getByLabelText("Minutes");
     await user.clear(minutes);
-    expect(minutes).toHaveValue(0);
+    expect(minutes).toHaveDisplayValue("");
     expect(dialog).toHaveTextContent("0.00h · rules · 90% confident");
     await user.clear(within(dialog).getByLabelText("Entry description"));
     expect(footerButtons(dialog)).toEqual(["Discard", "Save changes"]);

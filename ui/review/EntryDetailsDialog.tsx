@@ -5,6 +5,7 @@ import { ProjectEditor } from "../projects/ProjectEditor";
 import { formatHours, formatMinutes } from "../shell/format";
 import { CheckIcon, CloseIcon, PlusIcon, UndoIcon } from "../shell/icons";
 import { ModalFrame } from "../shell/ModalFrame";
+import { NumberField } from "../shell/NumberField";
 import type { Entry, Project } from "../store/types";
 import { BillableChip, chipClasses, ProjectDot } from "./BillableChip";
 import { chooseProjectName, descriptionRows, dialogMinutes, draftOf, isDraftChanged, savedFromDraft, withProject, type EntryDraft } from "./entryDraft";
@@ -80,16 +81,13 @@ export function EntryDetailsDialog(props: EntryDetailsDialogProps) {
             </div>
             <div className="mt-2 flex items-center gap-2">
               {editable ? (
-                <input
-                  type="number"
+                <NumberField
                   aria-label="Minutes"
                   min={1}
                   className="figure w-20 rounded-md border border-line bg-card-2 px-2 py-1 text-[13px] text-ink"
                   value={draft.minutes}
-                  onChange={(e) => {
-                    const minutes = dialogMinutes(e.target.value);
-                    setDraft((d) => ({ ...d, minutes }));
-                  }}
+                  read={dialogMinutes}
+                  onChange={(minutes) => setDraft((d) => ({ ...d, minutes }))}
                 />
               ) : (
                 <span className="figure text-[15px] font-semibold text-ink">{formatMinutes(entry.minutes)}</span>

@@ -1,5 +1,6 @@
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { CloseIcon } from "../shell/icons";
+import { NumberField } from "../shell/NumberField";
 import type { Entry, Project } from "../store/types";
 import { findProject } from "./entryLook";
 import { inlineMinutes, withProject } from "./entryDraft";
@@ -23,20 +24,28 @@ const fieldClass = "rounded-md border border-line bg-card-2 px-2 py-1 text-[12.5
  */
 export function EntryInlineEditor({ entry, projects, first, onCancel, onSave }: EntryInlineEditorProps) {
   const [draft, setDraft] = useState<Entry>(entry);
-  const [minutesText, setMinutesText] = useState(String(entry.minutes));
+  const firstField = useRef<HTMLSelectElement>(null);
+  useEffect(() => firstField.current?.focus(), []);
 
   // A reload that changes the entry under the editor starts the draft again from it.
   useEffect(() => {
     setDraft(entry);
-    setMinutesText(String(entry.minutes));
   }, [entry.id, entry.status, entry.minutes, entry.description, entry.project, entry.billable]);
 
   const listed = findProject(draft.project, projects) !== undefined;
 
   return (
-    <div className={`flex flex-col gap-2 px-4 py-3 ${first ? "" : "border-t border-line"}`}>
+    <div
+      className={`flex flex-col gap-2 px-4 py-3 ${first ? "" : "border-t border-line"}`}
+      onKeyDown={(e) => {
+        if (e.key !== "Escape" || e.defaultPrevented) return;
+        e.preventDefault();
+        onCancel();
+      }}
+    >
       <div className="flex items-center gap-2">
         <select
+          ref={firstField}
           aria-label="Project"
           className={`${fieldClass} min-w-0 flex-1`}
           value={listed ? draft.project : CUSTOM_OPTION}
@@ -52,18 +61,14 @@ export function EntryInlineEditor({ entry, projects, first, onCancel, onSave }: 
             </option>
           ))}
         </select>
-        <input
-          type="number"
+        <NumberField
           aria-label="Minutes"
           min={1}
           step={1}
           className={`${fieldClass} figure w-16`}
-          value={minutesText}
-          onChange={(e) => {
-            setMinutesText(e.target.value);
-            const minutes = inlineMinutes(e.target.value);
-            setDraft((d) => ({ ...d, minutes }));
-          }}
+          value={draft.minutes}
+          read={inlineMinutes}
+          onChange={(minutes) => setDraft((d) => ({ ...d, minutes }))}
         />
         <span className="text-[12px] text-ink-3">min</span>
         <label className="flex items-center gap-1 text-[12px] text-ink-2">

@@ -72,6 +72,32 @@ describe("EntryRow", () => {
   });
 });
 
+describe("EntryRow by keyboard", () => {
+  it("is reached by Tab and opens on Return, but Return on its buttons does not open it", async () => {
+    const entry = makeEntry();
+    const { user, onOpen, onApprove } = renderRow(entry);
+    await user.tab();
+    expect(screen.getByTestId("entry-row")).toHaveFocus();
+    await user.keyboard("{Enter}");
+    expect(onOpen).toHaveBeenCalledTimes(1);
+    await user.tab();
+    expect(screen.getByRole("button", { name: "Approve entry" })).toHaveFocus();
+    await user.keyboard("{Enter}");
+    expect(onApprove).toHaveBeenCalledWith(entry);
+    expect(onOpen).toHaveBeenCalledTimes(1);
+  });
+
+  it("gives the inline editor the focus, cancels it on Escape and returns to the row", async () => {
+    const { user, onSave } = renderRow(makeEntry());
+    await user.click(screen.getByRole("button", { name: "Edit entry" }));
+    expect(screen.getByLabelText("Project")).toHaveFocus();
+    await user.type(screen.getByLabelText("Description"), " more{Escape}");
+    expect(screen.queryByLabelText("Description")).toBeNull();
+    expect(onSave).not.toHaveBeenCalled();
+    expect(screen.getByTestId("entry-row")).toHaveFocus();
+  });
+});
+
 describe("EntryInlineEditor through the row", () => {
   async function startEditing(entry: Entry, projects?: Project[]) {
     const row = renderRow(entry, projects);

@@ -1,4 +1,4 @@
-import { useState, type MouseEvent } from "react";
+import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
 import { formatHours, formatMinutes } from "../shell/format";
 import { CheckIcon, ChevronRightIcon, CloseIcon, PencilIcon, TrashIcon, UndoIcon } from "../shell/icons";
 import type { Entry, Project } from "../store/types";
@@ -29,6 +29,18 @@ const hoverButton =
 /** One entry of the panel's card; turns into the inline editor while editing. */
 export function EntryRow({ entry, projects, first, onApprove, onSave, onDelete, onDismiss, onRestore, onOpen }: EntryRowProps) {
   const [editing, setEditing] = useState(false);
+  const rowRef = useRef<HTMLDivElement>(null);
+  // After an inline edit the keyboard carries on from the row it started on.
+  const refocus = useRef(false);
+  useEffect(() => {
+    if (editing || !refocus.current) return;
+    refocus.current = false;
+    rowRef.current?.focus();
+  }, [editing]);
+  const endEdit = () => {
+    refocus.current = true;
+    setEditing(false);
+  };
 
   if (editing) {
     return (
@@ -36,9 +48,9 @@ export function EntryRow({ entry, projects, first, onApprove, onSave, onDelete, 
         entry={entry}
         projects={projects}
         first={first}
-        onCancel={() => setEditing(false)}
+        onCancel={endEdit}
         onSave={(edited) => {
-          setEditing(false);
+          endEdit();
           onSave(edited);
         }}
       />
@@ -52,12 +64,18 @@ export function EntryRow({ entry, projects, first, onApprove, onSave, onDelete, 
   const openUnlessButton = (e: MouseEvent<HTMLDivElement>) => {
     if (!(e.target instanceof Element) || !e.target.closest("button")) onOpen();
   };
+  const openOnEnter = (e: KeyboardEvent<HTMLDivElement>) => {
+    if (e.key === "Enter" && e.target === e.currentTarget) onOpen();
+  };
 
   return (
     <div
+      ref={rowRef}
       data-testid="entry-row"
-      className={`group relative grid cursor-pointer grid-cols-[86px_1fr_auto] gap-3 px-4 py-3 transition-colors hover:bg-white/[0.025] ${first ? "" : "border-t border-line"}`}
+      tabIndex={0}
+      className={`group relative grid cursor-pointer grid-cols-[86px_1fr_auto] gap-3 px-4 py-3 transition-colors hover:bg-white/[0.025] focus-visible:outline-2 focus-visible:-outline-offset-2 focus-visible:outline-accent ${first ? "" : "border-t border-line"}`}
       onClick={openUnlessButton}
+      onKeyDown={openOnEnter}
     >
       {settled && <span aria-hidden="true" className="absolute inset-y-0 left-0 w-[2.5px] bg-billable" />}
       <div>

@@ -64,9 +64,9 @@ export function ExportDialog({ entries, onClose, onCopied }: ExportDialogProps) 
           )}
         </div>
         {text === "" ? (
-          <p className="rounded-lg border border-line bg-paper px-3 py-6 text-center text-[12.5px] text-ink-3">No entries selected.</p>
+          <p className="flex h-64 items-center justify-center rounded-lg border border-line bg-paper px-3 text-[12.5px] text-ink-3">No entries selected.</p>
         ) : (
-          <pre data-testid="export-preview" className="max-h-64 overflow-auto whitespace-pre rounded-lg border border-line bg-paper px-3 py-2.5 font-mono text-[11.5px] text-ink-2">
+          <pre data-testid="export-preview" className="h-64 overflow-auto whitespace-pre rounded-lg border border-line bg-paper px-3 py-2.5 font-mono text-[11.5px] text-ink-2">
             {text}
           </pre>
         )}

@@ -20,6 +20,8 @@ export interface OpenAppOptions {
   reducedMotion?: boolean;
   /** Browser permissions for the page's origin, e.g. "clipboard-read". */
   permissions?: string[];
+  /** The page's clock stands still at this time (its timers still run). */
+  fixedTime?: Date;
 }
 
 /** Opens the built interface and waits for its navigation rail. */
@@ -28,6 +30,7 @@ export async function openApp(options: OpenAppOptions = {}): Promise<OpenApp> {
   const server = await serveStatic(DIST_DIR);
   const browser = await launchChromium({ reducedMotion: options.reducedMotion });
   if (options.permissions) await browser.context.grantPermissions(options.permissions, { origin: server.url });
+  if (options.fixedTime) await browser.context.clock.setFixedTime(options.fixedTime);
   const page = await browser.newPage();
   if (options.shell) await installShellStandIn(page, options.shell);
   await page.goto(server.url);
