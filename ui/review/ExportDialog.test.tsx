@@ -1,4 +1,4 @@
-import { render, screen } from "@testing-library/react";
+import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import type { Entry } from "../store/types";
 import { ExportDialog } from "./ExportDialog";
@@ -75,6 +75,17 @@ describe("ExportDialog", () => {
     await user.click(screen.getByRole("tab", { name: "Plain text" }));
     expect(screen.getByText("No entries selected.")).toBeInTheDocument();
     expect(screen.getByText("0 entries")).toBeInTheDocument();
+  });
+
+  it("copies once on a double click: the button waits while a copy runs", async () => {
+    let release!: () => void;
+    fake.copyText.mockImplementation(() => new Promise<void>((r) => (release = r)));
+    const { user, onCopied } = open([approved]);
+    await user.dblClick(copyButton());
+    expect(copyButton()).toBeDisabled();
+    await act(async () => release());
+    expect(fake.copyText).toHaveBeenCalledTimes(1);
+    expect(onCopied).toHaveBeenCalledTimes(1);
   });
 
   it("stays open, marks nothing and reports nothing when the clipboard refuses", async () => {

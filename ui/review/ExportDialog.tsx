@@ -28,8 +28,13 @@ export function ExportDialog({ entries, onClose, onCopied }: ExportDialogProps) 
   const selected = useMemo(() => (approvedOnly ? entries.filter(isSettled) : entries), [approvedOnly, entries]);
   const text = useMemo(() => formatExport(selected, format), [selected, format]);
 
+  // One copy at a time: a double click must not copy, mark and report twice.
+  const [copying, setCopying] = useState(false);
   const copy = async () => {
-    if (await copyExport(backend, text, selected, format, onCopied)) onClose();
+    setCopying(true);
+    const done = await copyExport(backend, text, selected, format, onCopied);
+    setCopying(false);
+    if (done) onClose();
   };
 
   return (
@@ -77,7 +82,7 @@ export function ExportDialog({ entries, onClose, onCopied }: ExportDialogProps) 
         </span>
         <button
           type="button"
-          disabled={selected.length === 0}
+          disabled={selected.length === 0 || copying}
           className="btn-pop btn-glow flex items-center gap-1.5 rounded-full bg-accent px-3.5 py-1.5 text-[12.5px] font-medium text-white disabled:opacity-40"
           onClick={() => void copy()}
         >
