@@ -95,6 +95,9 @@ describe("preferences and languages", () => {
     ["auto", "fewer", "nb-NO", "Write all entry descriptions in Norwegian (bokmål). Prefer fewer, broader entries — typically 2–4 for a full day."],
     ["auto", "other", "pt-BR", "Write all entry descriptions in Portuguese."],
     ["auto", "balanced", "ja-JP", "Write all entry descriptions in English."],
+    ["en", "toString", "en-US", "Write all entry descriptions in English."],
+    ["en", "constructor", "en-US", "Write all entry descriptions in English."],
+    ["en", "__proto__", "en-US", "Write all entry descriptions in English."],
   ])("language %s, detail %s on %s", (language, detail, locale, expected) => {
     expect(preferencesText(language, detail, locale)).toBe(expected);
   });

@@ -57,7 +57,8 @@ export function preferencesText(language: string, detail: string, locale?: strin
   const code = resolveLanguage(language, locale);
   const name = AI_LANGUAGES.find((l) => l.value === code)?.prompt || "English";
   const sentence = `Write all entry descriptions in ${name}.`;
-  const extra = DETAIL_SENTENCES[detail];
+  // Own keys only: a stored "toString" must not reach an inherited function.
+  const extra = Object.hasOwn(DETAIL_SENTENCES, detail) ? DETAIL_SENTENCES[detail] : undefined;
   return extra ? `${sentence} ${extra}` : sentence;
 }
 
