@@ -4,6 +4,7 @@
 // not own (the commands, the sampler, the save-path registry) through Hooks.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -44,6 +45,9 @@ struct Hooks {
   // application leaves it empty; a test program that lets WebDriver drive the real
   // window sets it, and the view is then made controllable by automation.
   std::function<void(App& app, _WebKitWebContext* context)> automate;
+  // Answers the save dialog without showing it: the chosen path, or nothing for a
+  // cancel. The application leaves it empty; only a test program sets it.
+  std::function<std::optional<std::string>(const std::string& default_path)> answer_save_dialog;
 };
 
 // Runs the application; returns the process exit code. A restart request execs

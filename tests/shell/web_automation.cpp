@@ -2,6 +2,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "shell/app.h"
 
 namespace pelmor::shell {
@@ -27,6 +30,14 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 void allow_web_automation(App& app, WebKitWebContext* context) {
   webkit_web_context_set_automation_allowed(context, TRUE);
   g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), &app);
+}
+
+std::optional<std::string> answer_save_dialog_for_tests(const std::string& default_path) {
+  const char* dir = std::getenv("PELMOR_TEST_SAVE_DIR");
+  if (!dir || *dir != '/') return std::nullopt;
+  auto name = std::filesystem::path(default_path).filename();
+  if (name.empty()) return std::nullopt;
+  return (std::filesystem::path(dir) / name).string();
 }
 
 }  // namespace pelmor::shell

@@ -139,7 +139,7 @@ export function InvoiceEditor(props: InvoiceEditorProps) {
           </button>
         )}
         <h1 className="pointer-events-none absolute inset-x-0 text-center text-[14px] font-semibold">
-          {title} <span className="figure font-normal text-ink-3">· #{fixed.number}</span>
+          {title} <span className="figure font-normal text-ink-3">· #{created?.record.number ?? fixed.number}</span>
         </h1>
         {created === null && (
           <div className="relative ml-auto flex items-center gap-2">

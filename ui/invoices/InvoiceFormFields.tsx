@@ -3,6 +3,7 @@ import { todayKey } from "../shell/format";
 import { SpinnerIcon } from "../shell/icons";
 import type { Project } from "../store/types";
 import { clientChoices, lastMonth, monthStart, type InvoiceForm, type LineMode } from "./editorModel";
+import { FIELD } from "./InvoiceLineRows";
 import type { CollectState } from "./useCollectHours";
 
 export interface Period {
@@ -24,7 +25,7 @@ export interface InvoiceFormFieldsProps {
 
 const LABEL = "text-[12.5px] font-semibold text-ink-2";
 const SMALL_BUTTON = "btn-pop rounded-md border border-line px-2 py-0.5 text-[11.5px] text-ink-2 hover:text-ink";
-const DATE_CLASS = `${INPUT_CLASS} figure w-40`;
+const DATE_CLASS = `${FIELD} figure w-40`;
 
 const plural = (n: number, one: string, many: string) => (n === 1 ? one : many);
 

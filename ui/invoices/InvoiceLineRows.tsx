@@ -4,6 +4,9 @@ import { lineAmount, type InvoiceLine } from "./lines";
 import { formatMoney, invoiceTotals } from "./totals";
 
 /** A typed hours or rate figure: empty, not a number or negative reads as 0. */
+/** The form's field look without its full width, for fields that size themselves. */
+export const FIELD = INPUT_CLASS.replace("w-full ", "");
+
 export function typedFigure(text: string): number {
   const n = Number(text);
   return text.trim() === "" || !Number.isFinite(n) ? 0 : Math.max(0, n);
@@ -30,7 +33,7 @@ export function InvoiceLineRows({ lines, currency, onChange, onAdd }: InvoiceLin
       {lines.map((line, i) => (
         <div key={i} className="group flex items-center gap-2">
           <input
-            className={`${INPUT_CLASS} min-w-0 flex-1`}
+            className={`${FIELD} min-w-0 flex-1`}
             placeholder="Description"
             aria-label="Line description"
             value={line.description}
@@ -41,7 +44,7 @@ export function InvoiceLineRows({ lines, currency, onChange, onAdd }: InvoiceLin
             step={0.25}
             min={0}
             aria-label="Hours"
-            className={`${INPUT_CLASS} figure w-20 text-right`}
+            className={`${FIELD} figure w-20 shrink-0 text-right`}
             value={String(line.hours)}
             onChange={(e) => change(i, { hours: typedFigure(e.target.value) })}
           />
@@ -51,7 +54,7 @@ export function InvoiceLineRows({ lines, currency, onChange, onAdd }: InvoiceLin
             step={50}
             min={0}
             aria-label="Hourly rate"
-            className={`${INPUT_CLASS} figure w-24 text-right`}
+            className={`${FIELD} figure w-24 shrink-0 text-right`}
             value={String(line.rate)}
             onChange={(e) => change(i, { rate: typedFigure(e.target.value) })}
           />

@@ -1,4 +1,5 @@
 // Invoice totals and the money text shown wherever an amount appears.
+import { formatNumberNo } from "../shell/format";
 import type { InvoiceLine } from "./lines";
 
 export interface InvoiceTotals {
@@ -15,26 +16,31 @@ export function invoiceTotals(lines: readonly Pick<InvoiceLine, "amount">[], vat
   return { subtotal, vat, total: subtotal + vat };
 }
 
-const TWO_DECIMALS = { minimumFractionDigits: 2, maximumFractionDigits: 2 } as const;
-const formats = new Map<string, Intl.NumberFormat>();
-const plain = new Intl.NumberFormat("nb-NO", TWO_DECIMALS);
+const symbols = new Map<string, string>();
 
-/**
- * The amount in the "nb-NO" currency pattern with two decimals (1 234,50 kr, the
- * gaps U+00A0, negatives with U+2212). Halves round away from zero, for display only.
- * A code that Intl refuses (a typo in the currency setting) follows the figure as it is.
- */
-export function formatMoney(amount: number, currency: string): string {
-  const format = formats.get(currency) ?? currencyFormat(currency);
-  return format ? format.format(amount) : `${plain.format(amount)}\u00a0${currency}`;
+/** The currency's symbol in "nb-NO" (kr, €, or the code itself), or the text as given when Intl refuses it. */
+function currencySymbol(currency: string): string {
+  let symbol = symbols.get(currency);
+  if (symbol === undefined) {
+    try {
+      const parts = new Intl.NumberFormat("nb-NO", { style: "currency", currency }).formatToParts(1);
+      symbol = parts.find((p) => p.type === "currency")?.value ?? currency;
+    } catch {
+      symbol = currency; // a typo in the currency setting still shows the amount
+    }
+    symbols.set(currency, symbol);
+  }
+  return symbol;
 }
 
-function currencyFormat(currency: string): Intl.NumberFormat | undefined {
-  try {
-    const format = new Intl.NumberFormat("nb-NO", { style: "currency", currency, ...TWO_DECIMALS });
-    formats.set(currency, format);
-    return format;
-  } catch {
-    return undefined;
-  }
+/**
+ * The amount in the "nb-NO" currency pattern with two decimals: 1 234,50 kr, the
+ * gaps U+00A0, negatives led by U+2212; halves round away from zero, for display
+ * only. The pattern is put together here because the engines' locale data differ
+ * (an older ICU puts "kr" in front); only the symbol is taken from Intl.
+ */
+export function formatMoney(amount: number, currency: string): string {
+  const figure = formatNumberNo(Math.abs(amount), 2);
+  const sign = amount < 0 && /[1-9]/.test(figure) ? "\u2212" : "";
+  return `${sign}${figure}\u00a0${currencySymbol(currency)}`;
 }

@@ -61,6 +61,13 @@ struct Pending {
   ComponentReply reply;
 };
 
+// Registers the chosen path for save_pdf and the opener, then answers.
+void settle(App& app, const std::optional<std::string>& chosen, const ComponentReply& reply) {
+  if (!chosen) return reply(Json(nullptr));
+  if (app.hooks.add_saved_path) app.hooks.add_saved_path(*chosen);
+  reply(Json(*chosen));
+}
+
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
   std::optional<std::string> chosen;
@@ -79,9 +86,7 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
       chosen = named;
     }
   }
-  if (!chosen) return pending->reply(Json(nullptr));
-  if (pending->app->hooks.add_saved_path) pending->app->hooks.add_saved_path(*chosen);
-  pending->reply(Json(*chosen));
+  settle(*pending->app, chosen, pending->reply);
 }
 
 void set_default_path(GtkFileChooser* chooser, const std::string& default_path) {
@@ -107,6 +112,7 @@ void register_save_dialog(ComponentTable& table, App& app) {
       if (!text) return reply(text.error());
       default_path = *text;
     }
+    if (app.hooks.answer_save_dialog) return settle(app, app.hooks.answer_save_dialog(default_path), reply);
     GtkFileChooserNative* dialog = gtk_file_chooser_native_new(nullptr, app.window, GTK_FILE_CHOOSER_ACTION_SAVE,
                                                                nullptr, nullptr);
     auto* chooser = GTK_FILE_CHOOSER(dialog);

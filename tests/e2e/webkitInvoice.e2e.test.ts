@@ -1,0 +1,79 @@
+// Invoicing in the real desktop window: approved sample-day hours become an
+// invoice, the PDF goes to the path the (test build's) save dialog answers, poppler
+// reads it, and the billed entries are stored as exported.
+import { execFileSync } from "node:child_process";
+import { existsSync } from "node:fs";
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it, onTestFailed } from "vitest";
+import type { Entry } from "../../ui/store/types";
+import { eveningZone, openWebKitWindow, type WebKitWindow } from "./webkitWindow";
+
+let win: WebKitWindow;
+let saveDir: string;
+
+beforeAll(async () => {
+  saveDir = await mkdtemp(join(tmpdir(), "pelmor-invoice-pdf-"));
+  win = await openWebKitWindow({ name: "invoices", env: { TZ: eveningZone(), PELMOR_TEST_SAVE_DIR: saveDir } });
+}, 120_000);
+
+afterAll(async () => {
+  await win?.close();
+  await rm(saveDir, { recursive: true, force: true });
+});
+
+const storedEntries = () =>
+  win.session.run<Entry[]>(`
+    const d = new Date();
+    const date = d.getFullYear() + "-" + String(d.getMonth() + 1).padStart(2, "0") + "-" + String(d.getDate()).padStart(2, "0");
+    return window.__PELMOR__.post({ cmd: "entries_for_date", args: { date } }).then((r) => r.ok);
+  `);
+
+describe("invoicing in the real window", () => {
+  it("bills a client's approved hours into a PDF at the dialog's path and marks them exported", { timeout: 240_000 }, async () => {
+    onTestFailed(async () => void (await win.shot("failed")));
+    await (await win.button("Load a sample day")).click();
+    const analyze = await win.button("Analyze day");
+    await expect.poll(() => analyze.enabled(), { timeout: 30_000 }).toBe(true);
+    await analyze.click();
+    await (await win.button("Approve all", { timeoutMs: 60_000 })).click();
+    await expect.poll(async () => (await storedEntries()).filter((e) => e.status === "approved").length, { timeout: 15_000 }).toBeGreaterThan(1);
+    const billed = (await storedEntries()).filter((e) => e.status === "approved" && e.client === "ACME AS");
+    expect(billed.length).toBeGreaterThan(0);
+
+    await (await win.button("Invoices")).click();
+    await win.byName("h2", "No invoices yet");
+    await win.shot("invoices empty");
+
+    await (await win.button("New invoice")).click();
+    await win.waitFor("[role=dialog][aria-label='New invoice']");
+    await expect.poll(async () => (await win.session.findAll("input[aria-label='Line description']")).length, { timeout: 30_000 }).toBe(billed.length);
+    await win.shot("new invoice");
+
+    await (await win.button("Create & save PDF")).click();
+    await win.byName("h2", "Invoice #1001 created", { timeoutMs: 30_000 });
+    await win.byName("p", "The PDF is saved and ready to send to your client.");
+    await win.button("Show in folder");
+    await win.shot("invoice created");
+
+    const file = join(saveDir, "faktura-1001-ACME-AS.pdf");
+    expect(existsSync(file)).toBe(true);
+    expect(execFileSync("pdfinfo", [file], { encoding: "utf8" })).toMatch(/^Title:\s+FAKTURA 1001$/m);
+    expect(execFileSync("pdftotext", ["-layout", file, "-"], { encoding: "utf8" })).toContain("ACME AS");
+    const after = await storedEntries();
+    for (const e of billed) expect(after.find((x) => x.id === e.id)?.status).toBe("exported");
+
+    await (await win.button("Done")).click();
+    await (await win.button("Draft")).click();
+    await win.waitFor("[role=menu]");
+    await win.shot("status menu");
+    await (await win.byName("[role=menuitemradio]", "Sent")).click();
+    await win.button("Sent");
+    await win.shot("sent");
+
+    await (await win.waitFor("[role=button][title='Edit invoice']")).click();
+    await win.waitFor("[role=dialog][aria-label='Edit invoice']");
+    await win.shot("edit invoice");
+  });
+});
