@@ -64,6 +64,10 @@ export class Element {
   enabled() {
     return this.session.send<boolean>("GET", `${this.path}/enabled`);
   }
+  /** Base64 PNG of the element as drawn. */
+  screenshot() {
+    return this.session.send<string>("GET", `${this.path}/screenshot`);
+  }
   property<T = unknown>(name: string) {
     return this.session.send<T>("GET", `${this.path}/property/${encodeURIComponent(name)}`);
   }

@@ -63,6 +63,8 @@ export interface WebKitWindow {
   button(name: string, options?: WaitOptions): Promise<Element>;
   /** Waits until the page-side condition (a function body returning a value) is truthy. */
   until<T>(script: string, what: string, options?: WaitOptions): Promise<T>;
+  /** Waits until entrances (fade-ups) ran out and the page painted its last change. */
+  settle(): Promise<void>;
   /** Saves a numbered screenshot of the window's page; gives its path. */
   shot(step: string): Promise<string>;
   /** Runs an X client on the window's display. */
@@ -205,9 +207,11 @@ export async function openWebKitWindow(options: WebKitWindowOptions): Promise<We
       button: (name, o) => byName("button, [role=button]", name, o),
       until: <T>(script: string, what: string, o: WaitOptions = {}) =>
         poll<T>(what, o.timeoutMs ?? 30_000, async () => (await s.run<T>(script)) ?? undefined),
-      shot: async (step) => {
-        // Entrances (fade-ups) run out first, and the page paints its last change.
+      settle: async () => {
         await win.until(SETTLED, "the page to settle", { timeoutMs: 10_000 });
+      },
+      shot: async (step) => {
+        await win.settle();
         const file = join(shotsDir, `${String(++shots).padStart(2, "0")}-${step.replace(/[^\w-]+/g, "-")}.png`);
         writeFileSync(file, Buffer.from(await s.screenshot(), "base64"));
         return file;

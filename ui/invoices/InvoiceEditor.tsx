@@ -6,6 +6,7 @@ import { usePlatformText } from "../shell/platformText";
 import { useModalLayer } from "../shell/ModalFrame";
 import { DRAG_REGION } from "../shell/Sidebar";
 import type { Notify } from "../shell/viewProps";
+import { WindowLayer } from "../shell/WindowLayer";
 import type { Invoice, Project, SettingsMap } from "../store/types";
 import { createInvoice, type CreatedInvoice } from "./createInvoice";
 import { fixedValues, initialForm, invoiceRecord, monthStart, type InvoiceForm, type LineMode } from "./editorModel";
@@ -39,6 +40,14 @@ const MAIN_BUTTON =
 
 /** The full-window editor that creates an invoice from approved hours, or changes a stored one. */
 export function InvoiceEditor(props: InvoiceEditorProps) {
+  return (
+    <WindowLayer>
+      <EditorLayer {...props} />
+    </WindowLayer>
+  );
+}
+
+function EditorLayer(props: InvoiceEditorProps) {
   const { invoice, projects, settings, onSetting, notify, onClose, onCreated, backend = defaultBackend } = props;
   const editing = invoice !== null;
   const [form, setForm] = useState<InvoiceForm>(() => initialForm(invoice, projects, settings, todayKey()));

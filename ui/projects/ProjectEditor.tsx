@@ -3,6 +3,7 @@ import type { Project } from "../store/types";
 import { CheckIcon, TrashIcon } from "../shell/icons";
 import { useModalLayer } from "../shell/ModalFrame";
 import { DRAG_REGION } from "../shell/Sidebar";
+import { WindowLayer } from "../shell/WindowLayer";
 import { BillingSwitch, ColorPicker, Field, INPUT_CLASS, NumberInput } from "./ProjectFields";
 import { canSave, forSave, isStored, newProject, parseMinimum, parseRate } from "./projectDraft";
 
@@ -20,7 +21,15 @@ function quietly(result: void | Promise<void>): void {
 }
 
 /** The full-window form that creates, edits and deletes one project. */
-export function ProjectEditor({ project, onSave, onDelete, onClose }: ProjectEditorProps) {
+export function ProjectEditor(props: ProjectEditorProps) {
+  return (
+    <WindowLayer>
+      <EditorLayer {...props} />
+    </WindowLayer>
+  );
+}
+
+function EditorLayer({ project, onSave, onDelete, onClose }: ProjectEditorProps) {
   const editing = isStored(project);
   const [draft, setDraft] = useState<Project>(() => ({ ...newProject(), ...project }));
   const [armed, setArmed] = useState(false);

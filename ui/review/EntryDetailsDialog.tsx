@@ -172,10 +172,7 @@ export function EntryDetailsDialog(props: EntryDetailsDialogProps) {
         )}
       </ModalFrame>
       {creating && (
-        // Outside the card: its entrance transform would confine the editor's full-window layer.
-        <div className="relative z-[60]">
-          <ProjectEditor project={creating} onSave={saveNewProject} onDelete={() => {}} onClose={() => setCreating(null)} />
-        </div>
+        <ProjectEditor project={creating} onSave={saveNewProject} onDelete={() => {}} onClose={() => setCreating(null)} />
       )}
     </>
   );

@@ -1,5 +1,6 @@
 import { useEffect, useLayoutEffect, useRef, useState, type ReactNode, type RefObject } from "react";
 import { openLayer } from "./modalStack";
+import { WindowLayer } from "./WindowLayer";
 
 /**
  * Makes the element behind `region` a modal layer while the component is mounted: it
@@ -49,22 +50,24 @@ export function ModalFrame(props: ModalFrameProps) {
   useModalLayer(backdrop, onClose, initialFocus);
 
   return (
-    <div
-      ref={backdrop}
-      tabIndex={-1}
-      className={`fixed inset-0 ${layerClass} flex items-center justify-center bg-black/60 p-6 outline-none`}
-      onMouseDown={(e) => {
-        if (e.target === e.currentTarget) onClose();
-      }}
-    >
+    <WindowLayer>
       <div
-        role={role}
-        aria-modal="true"
-        aria-label={label}
-        className={`fade-up flex w-full flex-col rounded-2xl border border-line bg-card shadow-2xl ${widthClass} ${cardClass}`}
+        ref={backdrop}
+        tabIndex={-1}
+        className={`fixed inset-0 ${layerClass} flex items-center justify-center bg-black/60 p-6 outline-none`}
+        onMouseDown={(e) => {
+          if (e.target === e.currentTarget) onClose();
+        }}
       >
-        {children}
+        <div
+          role={role}
+          aria-modal="true"
+          aria-label={label}
+          className={`fade-up flex w-full flex-col rounded-2xl border border-line bg-card shadow-2xl ${widthClass} ${cardClass}`}
+        >
+          {children}
+        </div>
       </div>
-    </div>
+    </WindowLayer>
   );
 }
