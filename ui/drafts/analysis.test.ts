@@ -5,7 +5,7 @@ import type { Block } from "../capture/blocks";
 import type { Entry, EntryStatus, Project, SettingsMap } from "../store/types";
 import { startScriptedServer, type ScriptedServer } from "../../tests/fakes/scriptedServer";
 import { anthropicError, anthropicStream } from "../../tests/fakes/anthropicWire";
-import { gatewayStream } from "../../tests/fakes/gatewayWire";
+import { gatewayError, gatewayStream } from "../../tests/fakes/gatewayWire";
 
 const DATE = "2026-12-14";
 const at = (h: number, m: number) => new Date(2026, 11, 14, h, m).getTime() / 1000;
@@ -239,6 +239,22 @@ describe("analyzeDay by the language model", () => {
     expect(r.toasts).toEqual([["Analysis failed: invalid x-api-key", "error"]]);
     expect(backend.calls).toEqual([`read ${DATE}`]);
     expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 0 });
+  });
+
+  const now = { "retry-after": "0" };
+  it.each([
+    ["a wrong Anthropic key", { api_key: "sk-bad" }, [anthropicError(401, "authentication_error", "invalid x-api-key")], "invalid x-api-key"],
+    ["a wrong gateway key", { gateway_key: "gw-bad" }, [gatewayError(401, "authentication_error", "Invalid API key")], "Invalid API key"],
+    ["Anthropic overloaded on every try", { api_key: "sk" }, Array(3).fill(anthropicError(529, "overloaded_error", "Overloaded", now)), "Overloaded"],
+    ["the gateway failing on every try", { gateway_key: "gw" }, Array(3).fill(gatewayError(500, "internal_server_error", "Upstream failed", now)), "Upstream failed"],
+    ["an Anthropic stream's error event", { api_key: "sk" }, [anthropicStream("{", { errorEvent: { type: "overloaded_error", message: "Overloaded" } })], "Overloaded"],
+    ["a gateway stream's error event", { gateway_key: "gw" }, [gatewayStream("{", { errorEvent: { type: "overloaded_error", message: "Overloaded" } })], "Overloaded"],
+  ])("tells the service's own message after %s", async (_case, keys, replies, message) => {
+    server.enqueue(...replies);
+    const backend = new FakeBackend();
+    const r = recorder(backend, workDay(), keys);
+    await analyzeDay(r.host, backend, transport);
+    expect(r.toasts).toEqual([[`Analysis failed: ${message}`, "error"]]);
   });
 
   it("clears partial drafts shown before a stream fails", async () => {

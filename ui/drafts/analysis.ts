@@ -9,6 +9,7 @@ import type { Entry, Meeting, Project, SettingsMap } from "../store/types";
 import { draftWithAi, type Transport } from "./aiDrafts";
 import { applyMinimumBilling } from "./billing";
 import { draftWithRules } from "./rules";
+import { serviceMessage } from "./serviceMessage";
 import { resolveTransport } from "./transport";
 
 /**
@@ -83,9 +84,6 @@ export async function startAnalysis(host: AnalysisHost, backend: AnalysisBackend
   else run();
 }
 
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 /**
  * Drafts the host's day (by the language model when a key is set, else by rules),
@@ -147,7 +145,7 @@ export async function analyzeDay(
     await host.loadDay(date);
     host.setAnalysis((s) => ({ ...s, analyzeGen: s.analyzeGen + 1 }));
   } catch (error) {
-    host.notify(`Analysis failed: ${errorText(error)}`, "error");
+    host.notify(`Analysis failed: ${serviceMessage(error)}`, "error");
   } finally {
     host.setAnalysis((s) => ({ ...s, analyzing: false, streamDrafts: null }));
   }

@@ -6,6 +6,7 @@ import { generateText, jsonSchema, NoOutputGeneratedError, Output, streamText, t
 import type { Engine } from "./engine";
 import { DraftSchema, type AiDraftAnswer } from "./schema";
 import { validateDraftAnswer } from "./schemaValidator";
+import { bodyMessage } from "./serviceMessage";
 
 export type FetchFunction = typeof globalThis.fetch;
 
@@ -62,11 +63,35 @@ function settings(call: ModelCall) {
 }
 
 /**
- * Asks the model for the day's drafts. Rejects with the SDK's error: a network or
- * HTTP failure (with the service's text), an unreadable answer, or one that breaks the
- * schema. Retryable failures are retried twice by the SDK (2 s, 4 s, or retry-after).
+ * The call's fetch, noting the error text in the body of each failed response: the
+ * SDK replaces some of those texts with its own (the gateway's key advice for
+ * developers, "Failed after 3 attempts…"), and the user is to read the service's.
+ */
+function notingFetch(base: FetchFunction, noted: { message?: string }): FetchFunction {
+  return async (input, init) => {
+    const response = await base(input, init);
+    noted.message = response.ok ? undefined : bodyMessage(await response.clone().text().catch(() => ""));
+    return response;
+  };
+}
+
+/**
+ * Asks the model for the day's drafts. Rejects with the service's own error text when
+ * its last response was a failure that said one; else with the SDK's error: a network
+ * failure, an unreadable answer, or one that breaks the schema. Retryable failures are
+ * retried twice by the SDK (2 s, 4 s, or retry-after).
  */
 export async function callModel(call: ModelCall): Promise<AiDraftAnswer> {
+  const noted: { message?: string } = {};
+  try {
+    return await requestDrafts({ ...call, fetch: notingFetch(call.fetch ?? ((input, init) => globalThis.fetch(input, init)), noted) });
+  } catch (error) {
+    if (noted.message !== undefined) throw new Error(noted.message, { cause: error });
+    throw error;
+  }
+}
+
+async function requestDrafts(call: ModelCall): Promise<AiDraftAnswer> {
   if (!call.onPartialAnswer) {
     const result = await generateText(settings(call));
     return result.output;
