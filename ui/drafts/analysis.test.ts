@@ -1,6 +1,18 @@
 // @vitest-environment node
-import { analyzeDay, blocksAreForDate, startAnalysis, NOTHING_CAPTURED, NOTHING_DRAFTED, RULES_USED, type AnalysisBackend, type AnalysisHost } from "./analysis";
-import type { AnalysisViewState, ToastTone } from "../shell/viewProps";
+import {
+  analysisOn,
+  analyzeDay,
+  blocksAreForDate,
+  startAnalysis,
+  NO_RUN,
+  NOTHING_CAPTURED,
+  NOTHING_DRAFTED,
+  RULES_USED,
+  type AnalysisBackend,
+  type AnalysisHost,
+  type AnalysisRun,
+} from "./analysis";
+import type { ToastTone } from "../shell/viewProps";
 import type { Block } from "../capture/blocks";
 import type { Entry, EntryStatus, Project, SettingsMap } from "../store/types";
 import { startScriptedServer, type ScriptedServer } from "../../tests/fakes/scriptedServer";
@@ -54,13 +66,13 @@ class FakeBackend implements AnalysisBackend {
 interface Recorder {
   host: AnalysisHost;
   toasts: [string, ToastTone | undefined][];
-  states: AnalysisViewState[];
+  states: AnalysisRun[];
   confirmations: (number | null)[];
   calls: string[];
 }
 
 function recorder(backend: FakeBackend, blocks: Block[], settings: SettingsMap = {}): Recorder {
-  let state: AnalysisViewState = { analyzing: false, streamDrafts: null, analyzeGen: 0 };
+  let state: AnalysisRun = NO_RUN;
   const r: Recorder = {
     toasts: [], states: [], confirmations: [], calls: backend.calls,
     host: {
@@ -123,7 +135,7 @@ describe("analyzeDay by rules", () => {
     expect(r.toasts).toEqual([[RULES_USED, "info"]]);
     expect(backend.replaced.map((e) => [e.project, e.minutes, e.source])).toEqual([["ACME", 30, "rules"], ["Unassigned", 12, "rules"]]);
     expect(r.states[0]).toMatchObject({ analyzing: true, streamDrafts: null });
-    expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 1 });
+    expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 1, date: DATE });
   });
 
   it("drafts nothing from personal blocks and stores or deletes nothing", async () => {
@@ -132,7 +144,7 @@ describe("analyzeDay by rules", () => {
     await analyzeDay(r.host, backend);
     expect(backend.calls).toEqual([`read ${DATE}`]);
     expect(r.toasts).toEqual([[RULES_USED, "info"], [NOTHING_DRAFTED, "warn"]]);
-    expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 0 });
+    expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 0, date: DATE });
   });
 
   it.each([
@@ -158,7 +170,7 @@ describe("analyzeDay by rules", () => {
     await analyzeDay(r.host, backend);
     expect(backend.calls).toEqual([`read ${DATE}`, `replace ${DATE} 2`]);
     expect(r.toasts[r.toasts.length - 1]).toEqual([toast, "error"]);
-    expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 0 });
+    expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 0, date: DATE });
   });
 
   const failDelete = (b: FakeBackend) => void (b.failDeleteOf = 2);
@@ -175,7 +187,7 @@ describe("analyzeDay by rules", () => {
     expect(backend.calls).toEqual([`read ${DATE}`, `replace ${DATE} 2`, ...deletions]);
     expect(backend.replaced).toHaveLength(2);
     expect(r.toasts[r.toasts.length - 1]).toEqual([toast, "error"]);
-    expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 0 });
+    expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 0, date: DATE });
   });
 });
 
@@ -228,7 +240,7 @@ describe("analyzeDay by the language model", () => {
     expect(r.toasts).toEqual([]);
     expect(server.requests[0].headers.authorization).toBe("Bearer gw");
     expect(server.requests[0].body).toContain("- News: Read the paper");
-    expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 1 });
+    expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 1, date: DATE });
   });
 
   it("shows the drafter's failure and changes nothing", async () => {
@@ -238,7 +250,7 @@ describe("analyzeDay by the language model", () => {
     await analyzeDay(r.host, backend, transport);
     expect(r.toasts).toEqual([["Analysis failed: invalid x-api-key", "error"]]);
     expect(backend.calls).toEqual([`read ${DATE}`]);
-    expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 0 });
+    expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 0, date: DATE });
   });
 
   const now = { "retry-after": "0" };
@@ -267,5 +279,18 @@ describe("analyzeDay by the language model", () => {
     expect(r.toasts).toEqual([["Analysis failed: No object generated: could not parse the response.", "error"]]);
     expect(backend.calls).toEqual([`read ${DATE}`]);
     expect(last(r).streamDrafts).toBeNull();
+  });
+});
+
+describe("analysisOn", () => {
+  const drafts = [stored(1, "suggested")];
+  const running: AnalysisRun = { analyzing: true, streamDrafts: drafts, analyzeGen: 2, date: DATE };
+  it.each([
+    ["the run's own day", running, DATE, { analyzing: true, streamDrafts: drafts, analyzeGen: 2, otherDayAnalyzing: false }],
+    ["another day while it runs", running, "2026-12-13", { analyzing: false, streamDrafts: null, analyzeGen: 2, otherDayAnalyzing: true }],
+    ["another day after it ended", { ...running, analyzing: false, streamDrafts: null }, "2026-12-13", { analyzing: false, streamDrafts: null, analyzeGen: 2, otherDayAnalyzing: false }],
+    ["any day before the first run", NO_RUN, DATE, { analyzing: false, streamDrafts: null, analyzeGen: 0, otherDayAnalyzing: false }],
+  ])("shows %s", (_case, run, date, shown) => {
+    expect(analysisOn(run, date)).toEqual(shown);
   });
 });

@@ -25,8 +25,29 @@ export interface AnalysisHost {
   settings: SettingsMap;
   notify: Notify;
   loadDay: (date: string) => Promise<void>;
-  setAnalysis: (update: (prev: AnalysisViewState) => AnalysisViewState) => void;
+  setAnalysis: (update: (prev: AnalysisRun) => AnalysisRun) => void;
   askConfirmation: (count: number | null) => void;
+}
+
+/** The root's run state: what the day view shows, and the day the run is (or was) for. */
+export interface AnalysisRun extends AnalysisViewState {
+  date: string | null;
+}
+
+export const NO_RUN: AnalysisRun = { analyzing: false, streamDrafts: null, analyzeGen: 0, date: null };
+
+/**
+ * What the day view of `date` shows of the run: the run itself on its own day; on any
+ * other day no skeleton and no drafts (that day's entries), only that a run is busy.
+ */
+export function analysisOn(run: AnalysisRun, date: string): AnalysisViewState & { otherDayAnalyzing: boolean } {
+  const own = run.date === date;
+  return {
+    analyzing: own && run.analyzing,
+    streamDrafts: own ? run.streamDrafts : null,
+    analyzeGen: run.analyzeGen,
+    otherDayAnalyzing: !own && run.analyzing,
+  };
 }
 
 export type AnalysisBackend = Pick<Backend, "live" | "entriesForDate" | "replaceSuggestions" | "deleteEntry">;
@@ -102,7 +123,7 @@ export async function analyzeDay(
   const step = roundingStep(settingValue(settings, "rounding_minutes"));
   const apiKey = settingValue(settings, "api_key").trim();
   const gatewayKey = settingValue(settings, "gateway_key").trim();
-  host.setAnalysis((s) => ({ ...s, analyzing: true, streamDrafts: null }));
+  host.setAnalysis((s) => ({ ...s, analyzing: true, streamDrafts: null, date }));
   try {
     const existing = await backend.entriesForDate(date);
     const reviewed = existing.filter(isReviewed);

@@ -94,4 +94,32 @@ describe("Analyze in the root", () => {
     expect(result.current.toast?.text).toBe("Nothing captured for this day yet.");
     expect(await backend.entriesForDate(YESTERDAY)).toEqual([]);
   });
+
+  it("lets another day show its own entries while a run is busy, and stores the run's drafts under its day", async () => {
+    await addEntries(backend, YESTERDAY, [["approved", "Old work"]]);
+    const { result } = await mountRoot(backend);
+    let release!: () => void;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    const replace = backend.replaceSuggestions.bind(backend);
+    vi.spyOn(backend, "replaceSuggestions").mockImplementation(async (date, entries) => {
+      await held;
+      return replace(date, entries);
+    });
+
+    await act(async () => result.current.day.onAnalyze());
+    await settle();
+    expect(result.current.day).toMatchObject({ analyzing: true, otherDayAnalyzing: false });
+
+    act(() => result.current.day.onDateChange(YESTERDAY));
+    await settle();
+    expect(result.current.day).toMatchObject({ date: YESTERDAY, analyzing: false, streamDrafts: null, otherDayAnalyzing: true });
+    expect(result.current.day.entries.map((e) => e.project)).toEqual(["Old work"]);
+
+    release();
+    await settle();
+    expect(result.current.day).toMatchObject({ analyzing: false, otherDayAnalyzing: false });
+    expect(await statuses(backend, YESTERDAY)).toEqual(["approved Old work"]);
+    expect((await statuses(backend, TODAY)).length).toBeGreaterThan(0);
+    expect(result.current.day.entries.map((e) => e.project)).toEqual(["Old work"]);
+  });
 });

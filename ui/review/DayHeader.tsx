@@ -10,6 +10,8 @@ export interface DayHeaderProps {
   trackedSeconds: number;
   billableMinutes: number;
   analyzing: boolean;
+  /** Another day's run is busy: Analyze waits for it, keeping its label. */
+  busy: boolean;
   hasSuggestions: boolean;
   onAnalyze: () => void;
 }
@@ -17,7 +19,7 @@ export interface DayHeaderProps {
 const navButton = "btn-pop flex h-7 w-7 items-center justify-center rounded-full text-ink-2 hover:bg-white/[0.06] hover:text-ink disabled:opacity-30";
 
 /** Day navigation, the day's two figures and the Analyze button; the header drags the window. */
-export function DayHeader({ date, today, onDateChange, trackedSeconds, billableMinutes, analyzing, hasSuggestions, onAnalyze }: DayHeaderProps) {
+export function DayHeader({ date, today, onDateChange, trackedSeconds, billableMinutes, analyzing, busy, hasSuggestions, onAnalyze }: DayHeaderProps) {
   const isToday = date === today;
   return (
     // Three parts: the outer two share the room left over, so the arrows sit centred
@@ -49,7 +51,7 @@ export function DayHeader({ date, today, onDateChange, trackedSeconds, billableM
         <Figure caption="Billable" value={`${formatHours(billableMinutes)}h`} className="text-billable" />
         <button
           type="button"
-          disabled={analyzing || trackedSeconds === 0}
+          disabled={analyzing || busy || trackedSeconds === 0}
           className="btn-pop btn-glow flex items-center gap-1.5 rounded-full bg-accent px-3.5 py-1.5 text-[12.5px] font-medium text-white disabled:opacity-40"
           onClick={onAnalyze}
         >

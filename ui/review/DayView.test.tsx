@@ -10,6 +10,7 @@ function renderDay(over: Partial<DayViewProps> = {}) {
     titlesMissing: false,
     date: todayKey(),
     today: todayKey(),
+    otherDayAnalyzing: false,
     now: Date.now() / 1000,
     onDateChange: vi.fn(),
     blocks: [],

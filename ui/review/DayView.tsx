@@ -36,6 +36,7 @@ export function DayView(props: DayViewProps) {
         trackedSeconds={tracked}
         billableMinutes={billableMinutes(shown)}
         analyzing={analyzing}
+        busy={props.otherDayAnalyzing}
         hasSuggestions={hasSuggestions}
         onAnalyze={props.onAnalyze}
       />

@@ -10,7 +10,6 @@ import { createSettingWriter } from "./settingWriter";
 import { startOnce } from "./startup";
 import { useNotify } from "./useNotify";
 import type {
-  AnalysisViewState,
   DayViewProps,
   InvoicesViewProps,
   ProjectsViewProps,
@@ -18,7 +17,16 @@ import type {
   ViewId,
 } from "./viewProps";
 import { buildBlocks, markPersonal } from "../capture/blocks";
-import { analyzeDay, rewriteMessage, REWRITE_LABEL, startAnalysis, type AnalysisHost } from "../drafts/analysis";
+import {
+  analysisOn,
+  analyzeDay,
+  NO_RUN,
+  rewriteMessage,
+  REWRITE_LABEL,
+  startAnalysis,
+  type AnalysisHost,
+  type AnalysisRun,
+} from "../drafts/analysis";
 import { settingValue } from "../store/settings";
 import type { Entry, Meeting, Project, SettingsMap, Span, TrackingStatus } from "../store/types";
 
@@ -52,7 +60,7 @@ export function useAppRoot(backend: Backend = defaultBackend) {
   const [permission, setPermission] = useState<ScreenPermission>("na");
   // Filled by the calendar's meetingsForDate once it exists; empty until then.
   const [meetings] = useState<Meeting[]>([]);
-  const [analysis, setAnalysis] = useState<AnalysisViewState>({ analyzing: false, streamDrafts: null, analyzeGen: 0 });
+  const [analysis, setAnalysis] = useState<AnalysisRun>(NO_RUN);
   const [confirmCount, setConfirmCount] = useState<number | null>(null);
   const { toast, notify } = useNotify();
 
@@ -243,7 +251,7 @@ export function useAppRoot(backend: Backend = defaultBackend) {
       entries,
       projects,
       meetings,
-      ...analysis,
+      ...analysisOn(analysis, date),
       hasApiKey,
       live,
       onAnalyze,

@@ -23,6 +23,8 @@ export interface AnalysisViewState {
 }
 
 export interface DayViewProps extends AnalysisViewState {
+  /** A run for another day is busy: this day cannot start one meanwhile. */
+  otherDayAnalyzing: boolean;
   titlesMissing: boolean;
   date: string;
   /** Today's date key and the current time (epoch seconds) as of the root's last tick. */
