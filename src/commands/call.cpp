@@ -49,6 +49,8 @@ SavePathRegistry& Call::save_paths() const {
   return required(services_.save_paths, "SavePathRegistry");
 }
 
+platform::LoginItem& Call::login_item() const { return required(services_.login_item, "LoginItem"); }
+
 struct Responder::Slot {
   Slot(std::string c, Reply r) : command(std::move(c)), reply(std::move(r)) {}
   ~Slot() {

@@ -38,6 +38,7 @@ class Call {
   platform::CredentialStore& credentials() const;
   platform::AppIconSource& app_icons() const;
   SavePathRegistry& save_paths() const;
+  platform::LoginItem& login_item() const;
   Services& services() const { return services_; }
 
  private:

@@ -3,6 +3,7 @@
 #include "commands/command_list.h"
 
 #include "commands/app_icon_command.h"
+#include "commands/autostart_commands.h"
 #include "commands/entry_commands.h"
 #include "commands/invoice_commands.h"
 #include "commands/project_commands.h"
@@ -24,6 +25,7 @@ void register_all_commands(CommandTable& table) {
   register_entry_commands(table);
   register_invoice_commands(table);
   register_save_pdf_command(table);
+  register_autostart_commands(table);
 }
 
 }  // namespace pelmor::commands

@@ -12,6 +12,7 @@ namespace pelmor::platform {
 class ScreenAccess;
 class CredentialStore;
 class AppIconSource;
+class LoginItem;
 }  // namespace pelmor::platform
 
 namespace pelmor::commands {
@@ -24,6 +25,7 @@ struct Services {
   platform::CredentialStore* credentials = nullptr;
   platform::AppIconSource* app_icons = nullptr;
   SavePathRegistry* save_paths = nullptr;  // the paths save_pdf may write
+  platform::LoginItem* login_item = nullptr;
 };
 
 }  // namespace pelmor::commands

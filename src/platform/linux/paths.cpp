@@ -25,6 +25,13 @@ std::optional<std::string> process_env(const char* name) {
 
 }  // namespace
 
+Result<std::string> running_executable() {
+  std::error_code ec;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return make_error("cannot read /proc/self/exe: " + ec.message());
+  return path.string();
+}
+
 XdgPaths::XdgPaths(std::string app_id, GetEnv getenv)
     : app_id_(std::move(app_id)), getenv_(getenv ? std::move(getenv) : GetEnv(process_env)) {}
 

@@ -10,6 +10,10 @@ namespace pelmor::platform::linux_impl {
 
 using GetEnv = std::function<std::optional<std::string>(const char*)>;
 
+// The canonical path of the running executable (/proc/self/exe), or the reason
+// it cannot be read.
+Result<std::string> running_executable();
+
 class XdgPaths : public Paths {
  public:
   // getenv is injected for tests; by default the process environment.

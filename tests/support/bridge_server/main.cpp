@@ -6,7 +6,8 @@
 // Opens (creating) the database at PATH, listens on 127.0.0.1:N (0, the
 // default: any free port), prints the port as its first line, and serves until
 // it is ended. The platform interfaces are in-memory fakes: secrets live in the
-// process, screen access is granted, no application has an icon.
+// process, screen access is granted, no application has an icon. Launch at login is the
+// real autostart writer under this process's XDG_CONFIG_HOME.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -21,6 +22,7 @@
 #include "commands/services.h"
 #include "db/db.h"
 #include "platform/app_icon_source.h"
+#include "platform/linux/xdg_autostart.h"
 #include "state/app_state.h"
 #include "support/fake_credential_store.h"
 #include "support/fake_screen_access.h"
@@ -90,6 +92,8 @@ int main(int argc, char** argv) {
   services.screen_access = &screen;
   services.app_icons = &icons;
   services.save_paths = &save_paths;
+  auto autostart = platform::linux_impl::session_autostart();
+  services.login_item = autostart.get();
   commands::Dispatcher dispatcher(services);
   bridge::Routes routes(dispatcher, save_paths, options.allowed_origins);
 
