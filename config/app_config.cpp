@@ -14,7 +14,7 @@ namespace {
 
 // Operations the page can reach. Anything else (process exit, clipboard read,
 // hiding, closing, moving, retitling or focusing the window) is refused.
-constexpr std::array<std::string_view, 15> kGranted = {
+constexpr std::array<std::string_view, 17> kGranted = {
     "app:version",
     "clipboard:write_text",
     "dialog:save",
@@ -24,6 +24,8 @@ constexpr std::array<std::string_view, 15> kGranted = {
     "opener:open_path",
     "opener:reveal_path",
     "process:restart",
+    "updater:check",
+    "updater:download_and_install",
     "window:set_size",
     "window:set_min_size",
     "window:set_resizable",

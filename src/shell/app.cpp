@@ -12,6 +12,7 @@
 
 #include "config/app_config.h"
 #include "db/db.h"
+#include "platform/install_layout.h"
 #include "platform/linux/paths.h"
 #include "shell/bridge.h"
 #include "shell/components/components.h"
@@ -106,6 +107,8 @@ void on_activate(GApplication*, gpointer data) {
   if (app.window) return handle_run_event(app, RunEvent::Reopen);
   create_main_window(app);
   if (auto ready = setup_app(app); !ready) fail_setup(ready.error());
+  // The previous version was kept until this one started.
+  remove_replaced_versions();
   if (app.hooks.after_setup) app.hooks.after_setup(app);
 }
 
@@ -124,7 +127,11 @@ void on_quit_action(GSimpleAction*, GVariant*, gpointer data) {
   std::vector<char*> args;
   for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
-  execv("/proc/self/exe", args.data());
+  // Through the installed program link, so that a version installed meanwhile
+  // is the one that starts; a copy outside the layout starts itself again.
+  auto exe = platform::linux_impl::running_executable();
+  const std::string program = exe ? platform::launch_program(*exe) : "/proc/self/exe";
+  execv(program.c_str(), args.data());
   std::perror("pelmor: restart failed");
   std::exit(1);
 }

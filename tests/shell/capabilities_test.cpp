@@ -18,7 +18,8 @@ TEST(Capabilities, grants_the_operations_the_interface_uses_and_refuses_the_rest
   for (const char* op : {"clipboard:write_text", "dialog:save", "opener:open_url", "opener:open_path",
                          "opener:reveal_path", "http:fetch", "http:cancel", "process:restart", "app:version",
                          "window:set_size", "window:set_min_size", "window:set_resizable", "window:center",
-                         "window:start_dragging", "window:toggle_maximize"}) {
+                         "window:start_dragging", "window:toggle_maximize", "updater:check",
+                         "updater:download_and_install"}) {
     EXPECT_TRUE(caps.check(op).ok()) << op;
   }
   for (const char* op : {"process:exit", "clipboard:read_text", "clipboard:write_image", "window:hide", "window:close",

@@ -50,6 +50,9 @@ LocalServer::LocalServer(int port, Handler handler) : handler_(std::move(handler
     ::close(fd_);
     throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
   }
+  socklen_t length = sizeof addr;
+  ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &length);
+  port_ = ntohs(addr.sin_port);
   thread_ = std::thread([this] { serve(); });
 }
 

@@ -22,9 +22,11 @@ class LocalServer {
   // connection.
   using Handler = std::function<void(const ReceivedRequest&, const std::function<bool(const std::string&)>& send)>;
 
+  // port 0 takes any free port; port() tells which.
   LocalServer(int port, Handler handler);
   ~LocalServer();
 
+  int port() const { return port_; }
   int connections() const { return connections_; }
   std::vector<ReceivedRequest> requests() const;
 
@@ -32,6 +34,7 @@ class LocalServer {
   void serve();
 
   int fd_ = -1;
+  int port_ = 0;
   Handler handler_;
   std::atomic<int> connections_{0};
   std::atomic<bool> stopping_{false};

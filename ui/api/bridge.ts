@@ -13,6 +13,10 @@
 //       {end: true} or {error: text}
 //   http:cancel {rid}                               → null
 //   process:restart {}, app:version {}              → null, "0.1.3"
+//   updater:check {}                                → null or {version, currentVersion, date, body}
+//   updater:download_and_install {rid}              → null once installed; events on
+//       "updater:progress:<rid>": {event: "Started", data: {contentLength}},
+//       {event: "Progress", data: {chunkLength}}…, {event: "Finished"}
 //   window:set_size {width, height}, window:set_min_size {width, height} | {size: null},
 //   window:set_resizable {resizable}, window:center, window:start_dragging,
 //   window:toggle_maximize                          → null

@@ -13,6 +13,10 @@ void register_http(ComponentTable& table, App& app);
 void register_window_ops(ComponentTable& table, App& app);
 void register_process(ComponentTable& table, App& app);
 void register_app_info(ComponentTable& table, App& app);
+void register_updater(ComponentTable& table, App& app);
+
+// Once this version runs as the primary instance: the versions it replaced go.
+void remove_replaced_versions();
 
 inline void register_components(ComponentTable& table, App& app) {
   register_clipboard(table, app);
@@ -22,6 +26,7 @@ inline void register_components(ComponentTable& table, App& app) {
   register_window_ops(table, app);
   register_process(table, app);
   register_app_info(table, app);
+  register_updater(table, app);
 }
 
 }  // namespace pelmor::shell

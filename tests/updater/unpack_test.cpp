@@ -1,0 +1,153 @@
+// Archives are refused whole when any entry leaves the target; installing
+// switches the current-version link and keeps the running version.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "fixtures.h"
+#include "support/temp_dir.h"
+#include "updater/install.h"
+#include "updater/unpack.h"
+
+namespace pelmor::updater {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace pelmor::testing;
+using Item = ArchiveItem;
+
+const Item kProgram{Item::File, "bin/pelmor", "#!/bin/sh\necho new\n", 0755};
+
+struct RefusedCase {
+  const char* name;
+  std::vector<Item> items;
+};
+
+class refused_archive : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(refused_archive, writes_nothing_at_all) {
+  TempDir dir;
+  const std::string archive = dir.file("a.tar.gz"), target = dir.file("out");
+  std::vector<Item> items = {kProgram, {Item::File, "share/readme", "hello"}};
+  items.insert(items.end(), GetParam().items.begin(), GetParam().items.end());
+  items.push_back({Item::File, "share/last", "after the bad one"});
+  write_archive(archive, items);
+  auto r = unpack_archive(archive, target);
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.error().message.find("update archive refused"), std::string::npos) << r.error().message;
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(dir.file("escaped")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, refused_archive,
+    ::testing::Values(
+        RefusedCase{"absolute_path", {{Item::File, "/tmp/pelmor-escaped", "x"}}},
+        RefusedCase{"dot_dot", {{Item::File, "../escaped", "x"}}},
+        RefusedCase{"dot_dot_inside", {{Item::File, "bin/../../escaped", "x"}}},
+        RefusedCase{"symlink_out", {{Item::Symlink, "share/up", "../../escaped"}}},
+        RefusedCase{"symlink_absolute", {{Item::Symlink, "share/etc", "/etc"}}},
+        RefusedCase{"hardlink_out", {{Item::Hardlink, "share/passwd", "../../etc/passwd"}}},
+        RefusedCase{"hardlink_absolute", {{Item::Hardlink, "share/passwd", "/etc/passwd"}}},
+        RefusedCase{"link_through_a_link",
+                    {{Item::Dir, "sub", "", 0755},
+                     {Item::Symlink, "sub/l", ".."},
+                     {Item::Symlink, "sub/l/l2", ".."},
+                     {Item::File, "sub/l/l2/escaped", "x"}}},
+        RefusedCase{"file_behind_a_link", {{Item::Symlink, "share/in", "."}, {Item::File, "share/in/x", "x"}}},
+        RefusedCase{"char_device", {{Item::CharDevice, "share/null", ""}}},
+        RefusedCase{"fifo", {{Item::Fifo, "share/pipe", ""}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(unpack_archive, keeps_files_modes_and_links_that_stay_inside) {
+  TempDir dir;
+  const std::string archive = dir.file("a.tar.gz"), target = dir.file("out");
+  write_archive(archive, {{Item::Dir, "bin", "", 0755},
+                          kProgram,
+                          {Item::Symlink, "bin/pelmor-link", "../bin/pelmor"},
+                          {Item::Hardlink, "bin/pelmor-hard", "bin/pelmor"},
+                          {Item::File, "./share/a b.txt", "text"}});
+  auto r = unpack_archive(archive, target);
+  ASSERT_TRUE(r) << r.error().message;
+  EXPECT_EQ(read_all(target + "/bin/pelmor"), kProgram.data);
+  EXPECT_EQ(::access((target + "/bin/pelmor").c_str(), X_OK), 0);
+  EXPECT_EQ(fs::read_symlink(target + "/bin/pelmor-link"), "../bin/pelmor");
+  EXPECT_EQ(read_all(target + "/bin/pelmor-hard"), kProgram.data);
+  EXPECT_EQ(read_all(target + "/share/a b.txt"), "text");
+}
+
+TEST(unpack_archive, a_corrupt_archive_leaves_nothing) {
+  TempDir dir;
+  const std::string archive = dir.file("a.tar.gz");
+  write_archive(archive, {kProgram, {Item::File, "share/big", std::string(200000, 'x')}});
+  std::string bytes = read_all(archive);
+  std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
+  EXPECT_FALSE(unpack_archive(archive, dir.file("out")));
+  EXPECT_FALSE(fs::exists(dir.file("out")));
+}
+
+// <prefix>/lib/pelmor/0.1.3 running and current.
+class installing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    layout.prefix = dir.path().string();
+    layout.versions = layout.prefix + "/lib/pelmor";
+    layout.version = "0.1.3";
+    fs::create_directories(layout.versions + "/0.1.3/bin");
+    std::ofstream(layout.versions + "/0.1.3/bin/pelmor") << "old";
+    fs::create_directory_symlink("0.1.3", layout.current());
+  }
+  std::string current() { return fs::read_symlink(layout.current()).string(); }
+  TempDir dir;
+  platform::InstallLayout layout;
+};
+
+TEST_F(installing, switches_current_and_keeps_the_running_version) {
+  const std::string archive = dir.file("u.tar.gz");
+  write_archive(archive, {kProgram});
+  auto r = install_version(layout, "0.2.0", archive);
+  ASSERT_TRUE(r) << r.error().message;
+  EXPECT_EQ(current(), "0.2.0");
+  EXPECT_EQ(read_all(layout.current() + "/bin/pelmor"), kProgram.data);
+  EXPECT_TRUE(fs::exists(layout.versions + "/0.1.3/bin/pelmor"));
+  EXPECT_FALSE(fs::exists(layout.versions + "/.current.tmp"));
+  EXPECT_FALSE(fs::exists(layout.versions + "/.0.2.0.partial"));
+
+  // The new version has started: the previous one goes.
+  platform::InstallLayout started = layout;
+  started.version = "0.2.0";
+  fs::create_directories(layout.versions + "/.0.1.9.partial");
+  remove_old_versions(started);
+  EXPECT_FALSE(fs::exists(layout.versions + "/0.1.3"));
+  EXPECT_FALSE(fs::exists(layout.versions + "/.0.1.9.partial"));
+  EXPECT_TRUE(fs::exists(layout.versions + "/0.2.0/bin/pelmor"));
+  EXPECT_EQ(current(), "0.2.0");
+}
+
+TEST_F(installing, a_refused_or_incomplete_archive_changes_nothing) {
+  const std::string escaping = dir.file("e.tar.gz"), empty = dir.file("n.tar.gz");
+  write_archive(escaping, {kProgram, {Item::File, "../../../escaped", "x"}});
+  write_archive(empty, {{Item::File, "share/readme", "no program"}});
+  for (const auto& archive : {escaping, empty}) {
+    EXPECT_FALSE(install_version(layout, "0.2.0", archive)) << archive;
+    EXPECT_EQ(current(), "0.1.3");
+    EXPECT_FALSE(fs::exists(layout.versions + "/0.2.0"));
+    EXPECT_FALSE(fs::exists(layout.versions + "/.0.2.0.partial"));
+  }
+  EXPECT_FALSE(install_version(layout, "../0.2.0", escaping));
+}
+
+TEST_F(installing, the_running_version_outlives_a_prune_before_the_restart) {
+  const std::string archive = dir.file("u.tar.gz");
+  write_archive(archive, {kProgram});
+  ASSERT_TRUE(install_version(layout, "0.2.0", archive));
+  remove_old_versions(layout);  // still 0.1.3 running
+  EXPECT_TRUE(fs::exists(layout.versions + "/0.1.3/bin/pelmor"));
+  EXPECT_TRUE(fs::exists(layout.versions + "/0.2.0/bin/pelmor"));
+}
+
+}  // namespace
+}  // namespace pelmor::updater

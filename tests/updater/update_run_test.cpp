@@ -1,0 +1,220 @@
+// A whole update run against a fake update server on 127.0.0.1: the manifest,
+// the archive with its length, progress events, verification, the switch.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+
+#include "fixtures.h"
+#include "local_server.h"
+#include "support/temp_dir.h"
+#include "updater/updater.h"
+
+namespace pelmor::updater {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace pelmor::testing;
+
+// Stands in for the main loop.
+class Loop {
+ public:
+  shell::Post post() {
+    return [this](std::function<void()> fn) {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(std::move(fn));
+      cv_.notify_one();
+    };
+  }
+  bool run_until(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!done()) {
+      std::unique_lock lock(mutex_);
+      if (!cv_.wait_until(lock, deadline, [&] { return !queue_.empty(); })) return false;
+      auto fn = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      fn();
+    }
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> queue_;
+};
+
+std::string response(int status, const std::string& body, const std::string& type = "application/octet-stream") {
+  return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: " + type +
+         "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+class update_run : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    layout.prefix = dir.path().string();
+    layout.versions = layout.prefix + "/lib/pelmor";
+    layout.version = "0.1.3";
+    fs::create_directories(layout.versions + "/0.1.3/bin");
+    std::ofstream(layout.versions + "/0.1.3/bin/pelmor") << "old";
+    fs::create_directory_symlink("0.1.3", layout.current());
+    archive = dir.file("pelmor-0.2.0.tar.gz");
+    write_archive(archive, {{ArchiveItem::File, "bin/pelmor", "#!/bin/sh\necho 0.2.0\n", 0755},
+                            {ArchiveItem::File, "share/big", std::string(300000, 'b')}});
+    key = make_key(dir.path().string(), "release");
+    signature = sign(key, archive, "file:pelmor-0.2.0.tar.gz");
+  }
+
+  std::string manifest(const std::string& url, const std::string& sig) {
+    return R"({"version":"0.2.0","notes":"n","pub_date":"2026-12-01T10:00:00Z","platforms":{"linux-x86_64":{"url":")" +
+           url + R"(","signature":")" + base64(sig) + R"("}}})";
+  }
+
+  // Serves the manifest at /manifest.json and the archive bytes at /pelmor.tar.gz.
+  LocalServer::Handler serving(std::function<std::string()> manifest_body, std::string archive_bytes) {
+    return [manifest_body, archive_bytes](const ReceivedRequest& r, const std::function<bool(const std::string&)>& send) {
+      if (r.head.starts_with("GET /manifest.json ")) send(response(200, manifest_body(), "application/json"));
+      else if (r.head.starts_with("GET /pelmor.tar.gz ")) send(response(200, archive_bytes));
+      else send(response(404, ""));
+    };
+  }
+
+  Updater make(int port, std::string endpoint_path = "/manifest.json") {
+    UpdaterConfig config;
+    config.endpoint = "http://127.0.0.1:" + std::to_string(port) + endpoint_path;
+    config.pubkey = key.pubkey_line();
+    config.running_version = "0.1.3";
+    config.layout = layout;
+    return Updater(config, loop.post());
+  }
+
+  Result<std::optional<Release>> check(Updater& updater) {
+    std::optional<Result<std::optional<Release>>> got;
+    updater.check([&](auto r) { got.emplace(std::move(r)); });
+    EXPECT_TRUE(loop.run_until([&] { return got.has_value(); }));
+    return got ? std::move(*got) : Result<std::optional<Release>>(make_error("no answer"));
+  }
+
+  Result<void> install(Updater& updater, std::vector<DownloadEvent>* events = nullptr) {
+    std::optional<Result<void>> got;
+    updater.download_and_install([&](DownloadEvent e) { if (events) events->push_back(e); },
+                                 [&](Result<void> r) { got.emplace(std::move(r)); });
+    EXPECT_TRUE(loop.run_until([&] { return got.has_value(); }));
+    return got ? std::move(*got) : Result<void>(make_error("no answer"));
+  }
+
+  std::string current() { return fs::read_symlink(layout.current()).string(); }
+
+  TempDir dir;
+  platform::InstallLayout layout;
+  std::string archive;
+  SigningKey key;
+  std::string signature;
+  Loop loop;
+};
+
+TEST_F(update_run, downloads_verifies_installs_and_reports_progress) {
+  int port = 0;
+  const std::string bytes = read_all(archive);
+  LocalServer server(0, serving([&] { return manifest("http://127.0.0.1:" + std::to_string(port) + "/pelmor.tar.gz", signature); }, bytes));
+  port = server.port();
+  Updater updater = make(port);
+  auto found = check(updater);
+  ASSERT_TRUE(found && *found) << (found ? "no release" : found.error().message);
+  EXPECT_EQ((*found)->version, "0.2.0");
+
+  std::vector<DownloadEvent> events;
+  auto installed = install(updater, &events);
+  ASSERT_TRUE(installed) << installed.error().message;
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events.front().kind, DownloadEvent::Kind::Started);
+  EXPECT_EQ(events.front().content_length, bytes.size());
+  EXPECT_EQ(events.back().kind, DownloadEvent::Kind::Finished);
+  std::uint64_t received = 0;
+  for (size_t i = 1; i + 1 < events.size(); ++i) {
+    EXPECT_EQ(events[i].kind, DownloadEvent::Kind::Progress);
+    received += events[i].chunk_length;
+  }
+  EXPECT_EQ(received, bytes.size());
+  EXPECT_EQ(current(), "0.2.0");
+  EXPECT_EQ(read_all(layout.current() + "/bin/pelmor"), "#!/bin/sh\necho 0.2.0\n");
+  EXPECT_TRUE(fs::exists(layout.versions + "/0.1.3/bin/pelmor"));
+  EXPECT_FALSE(fs::exists(layout.versions + "/.download-0.2.0"));
+}
+
+// Each of these must leave 0.1.3 current and nothing else installed.
+TEST_F(update_run, bad_releases_install_nothing) {
+  int port = 0;
+  std::string served_manifest;
+  const std::string bytes = read_all(archive);
+  LocalServer server(0, serving([&] { return served_manifest; }, bytes));
+  port = server.port();
+  const std::string here = "http://127.0.0.1:" + std::to_string(port);
+  std::string other_bytes = bytes;
+  other_bytes[100] ^= 1;
+  const std::string other_file = dir.file("other.tar.gz");
+  std::ofstream(other_file, std::ios::binary) << other_bytes;
+  const std::string other_sig = sign(key, other_file, "file:other");
+
+  struct Case {
+    const char* name;
+    std::string manifest;
+    bool check_fails;
+  };
+  const Case cases[] = {
+      {"not JSON", "{not json", true},
+      {"no platform", R"({"version":"0.2.0","platforms":{}})", true},
+      {"version not semantic", R"({"version":"latest","platforms":{"linux-x86_64":{"url":"x","signature":"eA=="}}})", true},
+      {"url off the allow-list", manifest("http://127.0.0.1:" + std::to_string(port + 1) + "/pelmor.tar.gz", signature), false},
+      {"url on another host", manifest("https://example.com/pelmor.tar.gz", signature), false},
+      {"signature for other bytes", manifest(here + "/pelmor.tar.gz", other_sig), false},
+      {"archive missing", manifest(here + "/missing.tar.gz", signature), false},
+  };
+  for (const auto& c : cases) {
+    served_manifest = c.manifest;
+    Updater updater = make(port);
+    auto found = check(updater);
+    if (c.check_fails) {
+      EXPECT_FALSE(found) << c.name;
+    } else {
+      ASSERT_TRUE(found && *found) << c.name;
+      EXPECT_FALSE(install(updater)) << c.name;
+    }
+    EXPECT_EQ(current(), "0.1.3") << c.name;
+    EXPECT_FALSE(fs::exists(layout.versions + "/0.2.0")) << c.name;
+    EXPECT_FALSE(fs::exists(layout.versions + "/.download-0.2.0")) << c.name;
+  }
+}
+
+TEST_F(update_run, no_endpoint_means_no_update_and_no_request) {
+  UpdaterConfig config;
+  config.running_version = "0.1.3";
+  Updater updater(config, loop.post());
+  auto found = check(updater);
+  ASSERT_TRUE(found);
+  EXPECT_FALSE(*found);
+  EXPECT_FALSE(install(updater));
+}
+
+TEST_F(update_run, a_copy_outside_the_installed_layout_does_not_install) {
+  int port = 0;
+  LocalServer server(0, serving([&] { return manifest("http://127.0.0.1:" + std::to_string(port) + "/pelmor.tar.gz", signature); }, read_all(archive)));
+  port = server.port();
+  UpdaterConfig config;
+  config.endpoint = "http://127.0.0.1:" + std::to_string(port) + "/manifest.json";
+  config.pubkey = key.pubkey_line();
+  config.running_version = "0.1.3";
+  Updater updater(config, loop.post());
+  ASSERT_TRUE(check(updater));
+  auto r = install(updater);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message, "this copy of Pelmor is not installed, so it cannot update itself");
+}
+
+}  // namespace
+}  // namespace pelmor::updater
