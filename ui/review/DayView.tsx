@@ -11,6 +11,7 @@ import { billableMinutes, shownEntries } from "./dayFigures";
 import { EmptyDay } from "./EmptyDay";
 import { EntriesPanel } from "./EntriesPanel";
 import { ExportDialog } from "./ExportDialog";
+import { UpdateBanner } from "../updates/UpdateBanner";
 
 type ActivityMode = "timeline" | "list";
 
@@ -41,7 +42,7 @@ export function DayView(props: DayViewProps) {
         onAnalyze={props.onAnalyze}
       />
       {props.titlesMissing && <ScreenPermissionPrompt />}
-      {/* The update banner of the self-updater goes here once it exists. */}
+      <UpdateBanner />
       {blocks.length === 0 && entries.length === 0 ? (
         <EmptyDay live={props.live} onSeedDemo={() => void props.onSeedDemo()} />
       ) : (

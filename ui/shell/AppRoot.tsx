@@ -4,6 +4,8 @@ import { memo } from "react";
 import { DayView } from "../review/DayView";
 import { InvoicesView } from "../invoices/InvoicesView";
 import { ProjectsView } from "../projects/ProjectsView";
+import { SettingsView } from "../settings/SettingsView";
+import { Onboarding } from "../onboarding/Onboarding";
 import { backend as defaultBackend, type Backend } from "./backend";
 import { ConfirmDialog } from "./ConfirmDialog";
 import { isMac, PlatformProvider } from "./platformText";
@@ -33,6 +35,7 @@ export function AppRoot({ backend = defaultBackend }: { backend?: Backend }) {
           <ViewSwitch {...selectedView(root)} />
         </main>
         {root.confirm && <ConfirmDialog {...root.confirm} />}
+        {root.onboarding && <Onboarding {...root.onboarding} />}
         <Toast toast={root.toast} />
       </div>
     </PlatformProvider>
@@ -73,7 +76,7 @@ const ViewSwitch = memo(function ViewSwitch(props: ViewSwitchProps) {
     case "invoices":
       return <InvoicesView {...props.props} />;
     case "settings":
-      return <EmptyView view="settings" />;
+      return <SettingsView {...props.props} />;
   }
 });
 

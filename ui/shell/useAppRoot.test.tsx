@@ -129,7 +129,7 @@ describe("writeSetting", () => {
     expect(pending.map((p) => p.value)).toEqual(["ABC", "x@y", "ABC", "ABC"]);
   });
 
-  it("shows the error toast on a failed write, keeps the value and still runs later writes", async () => {
+  it("shows the error toast on a failed write, shows the stored value again and still runs later writes", async () => {
     const b = makeBackend();
     const useAppRoot = await loadHook();
     const { result } = renderHook(() => useAppRoot(b));
@@ -142,11 +142,63 @@ describe("writeSetting", () => {
       text: "Couldn't save a setting — check Settings and try again.",
       tone: "error",
     });
-    expect(result.current.settings.settings.api_key).toBe("sk-1");
-    expect(result.current.day.hasApiKey).toBe(true);
+    await flush();
+    expect(result.current.settings.settings).not.toHaveProperty("api_key");
+    expect(result.current.day.hasApiKey).toBe(false);
     await act(() => result.current.settings.onChange("api_key", "sk-2"));
     expect(set).toHaveBeenLastCalledWith("api_key", "sk-2");
     expect((await b.getSettings()).api_key).toBe("sk-2");
+  });
+});
+
+describe("onboarding", () => {
+  it("shows in the shell until finished, and the settings map then holds what it stored", async () => {
+    const b = makeBackend(true);
+    vi.spyOn(b, "screenPermission").mockResolvedValue("granted");
+    const useAppRoot = await loadHook();
+    const { result } = renderHook(() => useAppRoot(b));
+    await flush();
+    expect(result.current.onboarding).not.toBeNull();
+    const stored = { reminder_enabled: "1", reminder_time: "17:15", onboarded: "1" };
+    for (const [k, v] of Object.entries(stored)) await b.setSetting(k, v);
+    act(() => result.current.onboarding!.onDone(stored));
+    expect(result.current.onboarding).toBeNull();
+    expect(result.current.settings.settings).toMatchObject(stored);
+  });
+
+  it("is not shown once onboarded, nor in the browser preview", async () => {
+    for (const live of [true, false]) {
+      const b = makeBackend(live);
+      await b.setSetting("onboarded", live ? "1" : "0");
+      const useAppRoot = await loadHook();
+      const { result } = renderHook(() => useAppRoot(b));
+      await flush();
+      expect(result.current.onboarding).toBeNull();
+    }
+  });
+});
+
+describe("a refused setting", () => {
+  it("goes back to the stored value only when no newer value is waiting", async () => {
+    const b = makeBackend();
+    const useAppRoot = await loadHook();
+    const { result } = renderHook(() => useAppRoot(b));
+    await flush();
+    await act(() => result.current.settings.onChange("biz_name", "Stored AS"));
+    const first = deferred<void>();
+    vi.spyOn(b, "setSetting").mockImplementationOnce(() => first.promise);
+    act(() => {
+      void result.current.settings.onChange("biz_name", "Refused");
+      void result.current.settings.onChange("biz_name", "Newer");
+    });
+    first.reject("database is locked");
+    await flush();
+    expect(result.current.settings.settings.biz_name).toBe("Newer");
+    vi.spyOn(b, "setSetting").mockRejectedValueOnce("database is locked");
+    await act(() => result.current.settings.onChange("biz_name", "Refused again"));
+    await flush();
+    expect(result.current.settings.settings.biz_name).toBe("Newer");
+    expect(result.current.toast?.tone).toBe("error");
   });
 });
 

@@ -9,6 +9,7 @@ import { markShellBody } from "./shellMarker";
 import { createSettingWriter } from "./settingWriter";
 import { startOnce } from "./startup";
 import { useNotify } from "./useNotify";
+import { growWindowAfterOnboarding, shrinkWindowForOnboarding } from "./windowSizing";
 import type {
   DayViewProps,
   InvoicesViewProps,
@@ -28,6 +29,7 @@ import {
   type AnalysisRun,
 } from "../drafts/analysis";
 import { settingValue } from "../store/settings";
+import { scheduleUpdateChecks } from "../updates/updates";
 import type { Entry, Meeting, Project, SettingsMap, Span, TrackingStatus } from "../store/types";
 
 export const POLL_MS = 30_000;
@@ -41,6 +43,14 @@ function readClock(): { today: string; now: number } {
 /** Keeps the old value when the new one holds the same data, so a poll that brings nothing new renders nothing. */
 function keepIfSame<T>(next: T): (prev: T) => T {
   return (prev) => (prev === next || JSON.stringify(prev) === JSON.stringify(next) ? prev : next);
+}
+
+/** prev with key as stored (absent when the store has none). */
+function withStoredValue(prev: SettingsMap, stored: SettingsMap, key: string): SettingsMap {
+  const next = { ...prev };
+  if (Object.prototype.hasOwnProperty.call(stored, key)) next[key] = stored[key]!;
+  else delete next[key];
+  return next;
 }
 
 const noId = (e: Entry): boolean => e.id === null || e.id === undefined;
@@ -62,6 +72,7 @@ export function useAppRoot(backend: Backend = defaultBackend) {
   const [meetings] = useState<Meeting[]>([]);
   const [analysis, setAnalysis] = useState<AnalysisRun>(NO_RUN);
   const [confirmCount, setConfirmCount] = useState<number | null>(null);
+  const [onboarding, setOnboarding] = useState(false);
   const { toast, notify } = useNotify();
 
   // The selected date as of now, for dropping loads that finish after the user moved on.
@@ -93,13 +104,16 @@ export function useAppRoot(backend: Backend = defaultBackend) {
   // Start-up, once per page.
   useEffect(() => {
     if (live) markShellBody();
+    scheduleUpdateChecks();
     startOnce(backend, {
       today: dateRef.current,
       loadBase,
       loadDay,
       onPermission: setPermission,
-      // Onboarding (a later view) mounts here: it shrinks the window and shows its overlay.
-      onNeedsOnboarding: () => {},
+      onNeedsOnboarding: async () => {
+        await shrinkWindowForOnboarding(live);
+        setOnboarding(true);
+      },
     });
   }, [backend, live, loadBase, loadDay]);
 
@@ -138,6 +152,10 @@ export function useAppRoot(backend: Backend = defaultBackend) {
     writerRef.current = createSettingWriter(
       (key, value) => backend.setSetting(key, value),
       () => notifyRef.current(SETTING_FAILED, "error"),
+      // A refused value must not stay on screen as if stored: show the stored one.
+      (key) => {
+        backend.getSettings().then((stored) => setSettings((prev) => withStoredValue(prev, stored, key)), () => {});
+      },
     );
   }
   const writeSetting = useCallback((key: string, value: string) => {
@@ -290,6 +308,18 @@ export function useAppRoot(backend: Backend = defaultBackend) {
     [settings, status, live, writeSetting, refreshSettings, togglePaused, loadSampleDay, clearDay],
   );
 
+  // The root's copy also takes the reminder values onboarding stored, so the
+  // settings view shows them without a reload.
+  const onOnboardingDone = useCallback(
+    (stored: SettingsMap) => {
+      setOnboarding(false);
+      void growWindowAfterOnboarding(live);
+      setSettings((prev) => ({ ...prev, ...stored, onboarded: "1" }));
+      readStatus().catch(() => {});
+    },
+    [live, readStatus],
+  );
+
   const confirm =
     confirmCount === null
       ? null
@@ -310,6 +340,7 @@ export function useAppRoot(backend: Backend = defaultBackend) {
     live,
     toast,
     confirm,
+    onboarding: onboarding ? { backend, onDone: onOnboardingDone } : null,
     day: dayProps,
     projects: projectsProps,
     invoices: invoicesProps,

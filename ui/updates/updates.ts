@@ -1,0 +1,12 @@
+// The page's one instance of the update run, over the shell's modules.
+import { backend } from "../shell/backend";
+import { createUpdates } from "./updateState";
+
+export const updates = createUpdates({
+  live: () => backend.live,
+  check: async () => (await import("../api/updater")).check(),
+  relaunch: async () => (await import("../api/process")).relaunch(),
+  getVersion: async () => (await import("../api/app")).getVersion(),
+});
+
+export const { checkForUpdates, relaunchApp, appVersion, scheduleUpdateChecks, setUpdateState } = updates;
