@@ -11,44 +11,16 @@
 
 #include "config/app_config.h"
 #include "local_server.h"
+#include "test_loop.h"
 
 namespace pelmor::shell {
 namespace {
 
 using namespace std::chrono_literals;
 using pelmor::testing::LocalServer;
+using pelmor::testing::Loop;
 using pelmor::testing::ReceivedRequest;
 using Send = std::function<bool(const std::string&)>;
-
-// Stands in for the main loop: posted events run on the test's thread.
-class Loop {
- public:
-  Post post() {
-    return [this](std::function<void()> fn) {
-      std::lock_guard lock(mutex_);
-      queue_.push_back(std::move(fn));
-      cv_.notify_one();
-    };
-  }
-  // Runs events until done() holds; false on time-out.
-  bool run_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      std::unique_lock lock(mutex_);
-      if (!cv_.wait_until(lock, deadline, [&] { return !queue_.empty(); })) return false;
-      auto fn = std::move(queue_.front());
-      queue_.pop_front();
-      lock.unlock();
-      fn();
-    }
-    return true;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> queue_;
-};
 
 // What one request delivered, in order.
 struct Seen {

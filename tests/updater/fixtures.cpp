@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -17,7 +18,7 @@ void run(const std::string& command) {
   if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
 }
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+std::string shell_word(const std::string& s) { return "'" + s + "'"; }
 
 }  // namespace
 
@@ -60,7 +61,7 @@ void write_archive(const std::string& path, const std::vector<ArchiveItem>& item
 
 SigningKey make_key(const std::string& dir, const std::string& name) {
   SigningKey key{dir + "/" + name + ".pub", dir + "/" + name + ".key"};
-  run("minisign -G -W -f -p " + quoted(key.pub_file) + " -s " + quoted(key.sec_file) + " >/dev/null");
+  run("minisign -G -W -f -p " + shell_word(key.pub_file) + " -s " + shell_word(key.sec_file) + " >/dev/null");
   return key;
 }
 
@@ -74,9 +75,20 @@ std::string SigningKey::pubkey_line() const {
 
 std::string sign(const SigningKey& key, const std::string& file, const std::string& trusted_comment, bool legacy) {
   const std::string sig = file + ".minisig";
-  run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + quoted(key.sec_file) + " -m " + quoted(file) +
-      " -x " + quoted(sig) + " -t " + quoted(trusted_comment) + " >/dev/null");
+  run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + shell_word(key.sec_file) + " -m " + shell_word(file) +
+      " -x " + shell_word(sig) + " -t " + shell_word(trusted_comment) + " >/dev/null");
   return read_all(sig);
+}
+
+platform::InstallLayout make_installed(const std::string& prefix, const std::string& version) {
+  platform::InstallLayout layout;
+  layout.prefix = prefix;
+  layout.versions = prefix + "/lib/pelmor";
+  layout.version = version;
+  std::filesystem::create_directories(layout.versions + "/" + version + "/bin");
+  std::ofstream(layout.versions + "/" + version + "/bin/pelmor") << "old";
+  std::filesystem::create_directory_symlink(version, layout.current());
+  return layout;
 }
 
 std::string base64(const std::string& bytes) {

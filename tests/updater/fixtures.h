@@ -2,6 +2,8 @@
 // Update fixtures: archives written with libarchive (including the hostile kinds
 // no packer would make), and keys and signatures made by minisign itself.
 #include <string>
+
+#include "platform/install_layout.h"
 #include <vector>
 
 namespace pelmor::testing {
@@ -26,6 +28,9 @@ SigningKey make_key(const std::string& dir, const std::string& name);
 // minisign's signature file text for file; legacy: the plain (not pre-hashed) form.
 std::string sign(const SigningKey& key, const std::string& file, const std::string& trusted_comment,
                  bool legacy = false);
+
+// <prefix>/lib/pelmor/<version>/bin/pelmor with current pointing at it.
+platform::InstallLayout make_installed(const std::string& prefix, const std::string& version);
 
 std::string base64(const std::string& bytes);
 std::string read_all(const std::string& path);

@@ -93,12 +93,7 @@ TEST(unpack_archive, a_corrupt_archive_leaves_nothing) {
 class installing : public ::testing::Test {
  protected:
   void SetUp() override {
-    layout.prefix = dir.path().string();
-    layout.versions = layout.prefix + "/lib/pelmor";
-    layout.version = "0.1.3";
-    fs::create_directories(layout.versions + "/0.1.3/bin");
-    std::ofstream(layout.versions + "/0.1.3/bin/pelmor") << "old";
-    fs::create_directory_symlink("0.1.3", layout.current());
+    layout = make_installed(dir.path().string(), "0.1.3");
   }
   std::string current() { return fs::read_symlink(layout.current()).string(); }
   TempDir dir;

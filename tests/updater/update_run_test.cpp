@@ -10,6 +10,7 @@
 
 #include "fixtures.h"
 #include "local_server.h"
+#include "test_loop.h"
 #include "support/temp_dir.h"
 #include "updater/updater.h"
 
@@ -20,34 +21,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace pelmor::testing;
 
-// Stands in for the main loop.
-class Loop {
- public:
-  shell::Post post() {
-    return [this](std::function<void()> fn) {
-      std::lock_guard lock(mutex_);
-      queue_.push_back(std::move(fn));
-      cv_.notify_one();
-    };
-  }
-  bool run_until(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!done()) {
-      std::unique_lock lock(mutex_);
-      if (!cv_.wait_until(lock, deadline, [&] { return !queue_.empty(); })) return false;
-      auto fn = std::move(queue_.front());
-      queue_.pop_front();
-      lock.unlock();
-      fn();
-    }
-    return true;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> queue_;
-};
 
 std::string response(int status, const std::string& body, const std::string& type = "application/octet-stream") {
   return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: " + type +
@@ -57,12 +30,7 @@ std::string response(int status, const std::string& body, const std::string& typ
 class update_run : public ::testing::Test {
  protected:
   void SetUp() override {
-    layout.prefix = dir.path().string();
-    layout.versions = layout.prefix + "/lib/pelmor";
-    layout.version = "0.1.3";
-    fs::create_directories(layout.versions + "/0.1.3/bin");
-    std::ofstream(layout.versions + "/0.1.3/bin/pelmor") << "old";
-    fs::create_directory_symlink("0.1.3", layout.current());
+    layout = make_installed(dir.path().string(), "0.1.3");
     archive = dir.file("pelmor-0.2.0.tar.gz");
     write_archive(archive, {{ArchiveItem::File, "bin/pelmor", "#!/bin/sh\necho 0.2.0\n", 0755},
                             {ArchiveItem::File, "share/big", std::string(300000, 'b')}});
@@ -96,7 +64,7 @@ class update_run : public ::testing::Test {
   Result<std::optional<Release>> check(Updater& updater) {
     std::optional<Result<std::optional<Release>>> got;
     updater.check([&](auto r) { got.emplace(std::move(r)); });
-    EXPECT_TRUE(loop.run_until([&] { return got.has_value(); }));
+    EXPECT_TRUE(loop.run_until([&] { return got.has_value(); }, 60s));
     return got ? std::move(*got) : Result<std::optional<Release>>(make_error("no answer"));
   }
 
@@ -104,7 +72,7 @@ class update_run : public ::testing::Test {
     std::optional<Result<void>> got;
     updater.download_and_install([&](DownloadEvent e) { if (events) events->push_back(e); },
                                  [&](Result<void> r) { got.emplace(std::move(r)); });
-    EXPECT_TRUE(loop.run_until([&] { return got.has_value(); }));
+    EXPECT_TRUE(loop.run_until([&] { return got.has_value(); }, 60s));
     return got ? std::move(*got) : Result<void>(make_error("no answer"));
   }
 

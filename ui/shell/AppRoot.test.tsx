@@ -16,6 +16,7 @@ async function openRoot(at: Date) {
   vi.setSystemTime(at);
   const b = shellBackend();
   const { start } = dayBounds(todayKey());
+  await b.setSetting("onboarded", "1");
   // Two hours of work from 09:00, which a paused tracker never extends.
   await b.insertSpans([{ start_ts: start + 9 * 3600, end_ts: start + 11 * 3600, app: "Code", title: "a", idle: false }]);
   vi.resetModules();

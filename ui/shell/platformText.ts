@@ -38,6 +38,54 @@ const TEXTS = {
     macos: "Could not show in Finder",
     linux: "Could not show in folder",
   },
+  aiPrivacyTile: {
+    macos: "Activity never leaves this Mac. One day summary is sent \u2014 only when you ask.",
+    linux: "Activity never leaves this computer. One day summary is sent \u2014 only when you ask.",
+  },
+  captureHint: {
+    macos: "Pelmor keeps running from the menu bar when the window is closed.",
+    linux: "Pelmor keeps running from its tray icon when the window is closed.",
+  },
+  privacyHint: {
+    macos:
+      "Your activity stays in a local database on this Mac. When you hit Analyze, only that day's app names and window titles are sent to the AI \u2014 nothing else, and only then.",
+    linux:
+      "Your activity stays in a local database on this computer. When you hit Analyze, only that day's app names and window titles are sent to the AI \u2014 nothing else, and only then.",
+  },
+  personalTimeHint: {
+    macos:
+      "Activity matching these words is shown dimmed, never billed, and never sent to the AI \u2014 those titles stay on this Mac. Comma-separated.",
+    linux:
+      "Activity matching these words is shown dimmed, never billed, and never sent to the AI \u2014 those titles stay on this computer. Comma-separated.",
+  },
+  dataHint: {
+    macos: "Everything lives in a local SQLite database on this Mac.",
+    linux: "Everything lives in a local SQLite database on this computer; keys and tokens in the Secret Service.",
+  },
+  onboardingAccessHint: {
+    macos: "Everything stays on this Mac. Pelmor never records your screen.",
+    linux: "Everything stays on this computer. Pelmor never records your screen.",
+  },
+  onboardingScreenTitle: {
+    macos: "Screen Recording",
+    linux: "Window titles",
+  },
+  onboardingScreenText: {
+    macos:
+      "macOS gates window titles behind this. Pelmor reads titles only, never pixels. Skip it and you get app names without the detail.",
+    linux:
+      "Window titles are read from the X display, with no permission to grant. Pelmor reads titles only, never pixels. Without a display you get app names without the detail.",
+  },
+  onboardingDeniedNote: {
+    macos:
+      "Already see Pelmor switched on in System Settings? Switch it off and on again. macOS ties the permission to a specific build, so a freshly installed one has to be allowed again.",
+    linux:
+      "No X display can be read (for example in a Wayland session without XWayland), so only app names are captured. Start Pelmor in a session with an X display to get window titles.",
+  },
+  onboardingRunsOn: {
+    macos: "it keeps going from the menu bar icon by your clock.",
+    linux: "it keeps going from its tray icon in your panel.",
+  },
 } as const satisfies Record<string, PlatformWording>;
 
 export type PlatformTextKey = keyof typeof TEXTS;
