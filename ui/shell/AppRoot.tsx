@@ -9,10 +9,10 @@ import { Onboarding } from "../onboarding/Onboarding";
 import { backend as defaultBackend, type Backend } from "./backend";
 import { ConfirmDialog } from "./ConfirmDialog";
 import { isMac, PlatformProvider } from "./platformText";
-import { DRAG_REGION, NAV_ITEMS, Sidebar } from "./Sidebar";
+import { DRAG_REGION, Sidebar } from "./Sidebar";
 import { Toast } from "./Toast";
 import { useAppRoot } from "./useAppRoot";
-import type { DayViewProps, InvoicesViewProps, ProjectsViewProps, SettingsViewProps, ViewId } from "./viewProps";
+import type { DayViewProps, InvoicesViewProps, ProjectsViewProps, SettingsViewProps } from "./viewProps";
 
 export function AppRoot({ backend = defaultBackend }: { backend?: Backend }) {
   const root = useAppRoot(backend);
@@ -64,8 +64,6 @@ function selectedView(root: ReturnType<typeof useAppRoot>): ViewSwitchProps {
 /**
  * Only the selected view is mounted, and it renders again only when its own
  * properties change (a poll that brings a new status leaves the day view alone).
- * Each view's engineer replaces its empty panel with the view, for example
- * `case "day": return <DayView {...props.props} />;`.
  */
 const ViewSwitch = memo(function ViewSwitch(props: ViewSwitchProps) {
   switch (props.view) {
@@ -79,16 +77,3 @@ const ViewSwitch = memo(function ViewSwitch(props: ViewSwitchProps) {
       return <SettingsView {...props.props} />;
   }
 });
-
-/** The honest stand-in for a view that this build does not have yet. */
-function EmptyView({ view }: { view: ViewId }) {
-  const label = NAV_ITEMS.find((i) => i.key === view)?.label ?? view;
-  return (
-    <section aria-label={label} className="fade-up flex h-full flex-col">
-      <header {...DRAG_REGION} className="app-header flex h-[54px] shrink-0 items-center border-b border-line px-6">
-        <h1 className="text-[15px] font-semibold">{label}</h1>
-      </header>
-      <p className="p-6 text-ink-3">This view is not part of this build yet.</p>
-    </section>
-  );
-}
