@@ -12,6 +12,7 @@ import { isMac, PlatformProvider } from "./platformText";
 import { DRAG_REGION, Sidebar } from "./Sidebar";
 import { Toast } from "./Toast";
 import { useAppRoot } from "./useAppRoot";
+import { WindowLayer } from "./WindowLayer";
 import type { DayViewProps, InvoicesViewProps, ProjectsViewProps, SettingsViewProps } from "./viewProps";
 
 export function AppRoot({ backend = defaultBackend }: { backend?: Backend }) {
@@ -35,7 +36,11 @@ export function AppRoot({ backend = defaultBackend }: { backend?: Backend }) {
           <ViewSwitch {...selectedView(root)} />
         </main>
         {root.confirm && <ConfirmDialog {...root.confirm} />}
-        {root.onboarding && <Onboarding {...root.onboarding} />}
+        {root.onboarding && (
+          <WindowLayer>
+            <Onboarding {...root.onboarding} />
+          </WindowLayer>
+        )}
         <Toast toast={root.toast} />
       </div>
     </PlatformProvider>
