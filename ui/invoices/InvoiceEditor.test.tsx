@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeEntry, makeProject } from "../review/testFixtures";
 import type { Entry, Invoice, SettingsMap } from "../store/types";
 import { InvoiceEditor } from "./InvoiceEditor";
+import { typedFigure } from "./InvoiceLineRows";
 import { fakeBackend, makeInvoice } from "./testBackend";
 
 vi.mock("./invoicePdf", () => ({ buildInvoicePdf: vi.fn(async () => "UERG") }));
@@ -120,7 +121,7 @@ describe("InvoiceEditor create mode", () => {
     expect(screen.getByLabelText("Hourly rate")).toHaveValue(0);
     await userEvent.type(screen.getByLabelText("Hourly rate"), "950");
     await userEvent.clear(screen.getByLabelText("Hours"));
-    expect(screen.getByLabelText("Hours")).toHaveValue(0);
+    expect(within(screen.getByLabelText("Hours").parentElement!).getByText("0,00 kr")).toBeInTheDocument();
     await userEvent.type(screen.getByLabelText("Hours"), "2");
     expect(within(screen.getByLabelText("Hours").parentElement!).getByText("1 900,00 kr")).toBeInTheDocument();
     expect(create).toBeEnabled();
@@ -174,5 +175,18 @@ describe("InvoiceEditor edit mode", () => {
     await userEvent.click(screen.getByRole("button", { name: "Delete invoice?" }));
     await waitFor(() => expect(onClose).toHaveBeenCalled());
     expect(backend.deleteInvoice).toHaveBeenCalledWith(4);
+  });
+});
+
+describe("typed line figures", () => {
+  it.each([
+    ["2.5", 2.5],
+    ["", 0],
+    ["  ", 0],
+    ["-3", 0],
+    ["abc", 0],
+    ["1e3", 1000],
+  ])("reads %j as %f", (text, n) => {
+    expect(typedFigure(text)).toBe(n);
   });
 });

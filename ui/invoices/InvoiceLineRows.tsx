@@ -1,4 +1,5 @@
 import { CloseIcon, PlusIcon } from "../shell/icons";
+import { NumberField } from "../shell/NumberField";
 import { INPUT_CLASS } from "../projects/ProjectFields";
 import { lineAmount, type InvoiceLine } from "./lines";
 import { formatMoney, invoiceTotals } from "./totals";
@@ -39,24 +40,24 @@ export function InvoiceLineRows({ lines, currency, onChange, onAdd }: InvoiceLin
             value={line.description}
             onChange={(e) => change(i, { description: e.target.value })}
           />
-          <input
-            type="number"
+          <NumberField
             step={0.25}
             min={0}
             aria-label="Hours"
             className={`${FIELD} figure w-20 shrink-0 text-right`}
-            value={String(line.hours)}
-            onChange={(e) => change(i, { hours: typedFigure(e.target.value) })}
+            value={line.hours}
+            read={typedFigure}
+            onChange={(hours) => change(i, { hours })}
           />
           <span className="shrink-0 text-[12px] text-ink-3">h ×</span>
-          <input
-            type="number"
+          <NumberField
             step={50}
             min={0}
             aria-label="Hourly rate"
             className={`${FIELD} figure w-24 shrink-0 text-right`}
-            value={String(line.rate)}
-            onChange={(e) => change(i, { rate: typedFigure(e.target.value) })}
+            value={line.rate}
+            read={typedFigure}
+            onChange={(rate) => change(i, { rate })}
           />
           <span className="figure w-28 shrink-0 text-right text-[13px]">{formatMoney(line.amount, currency)}</span>
           {/* Always laid out, only shown on hover, so nothing moves under the pointer. */}
