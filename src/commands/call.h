@@ -31,6 +31,9 @@ class Call {
     return read;
   }
 
+  // Whether the arguments carry key at all (for optional arguments).
+  bool has(std::string_view key) const { return member(key).ok(); }
+
   // Each of these ends the process when the service was never set: state used
   // before it exists is a programming error, not an answer for the interface.
   AppState& state() const;

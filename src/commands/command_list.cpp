@@ -6,6 +6,7 @@
 #include "commands/autostart_commands.h"
 #include "commands/entry_commands.h"
 #include "commands/invoice_commands.h"
+#include "commands/oauth_commands.h"
 #include "commands/project_commands.h"
 #include "commands/save_pdf.h"
 #include "commands/settings_commands.h"
@@ -26,6 +27,7 @@ void register_all_commands(CommandTable& table) {
   register_invoice_commands(table);
   register_save_pdf_command(table);
   register_autostart_commands(table);
+  register_oauth_commands(table);
 }
 
 }  // namespace pelmor::commands
