@@ -67,6 +67,8 @@ bool dev_server() {
 
 std::string_view update_endpoint() { return PELMOR_UPDATE_ENDPOINT; }
 std::string_view update_pubkey() { return PELMOR_UPDATE_PUBKEY; }
+std::string_view google_client_id() { return PELMOR_GOOGLE_CLIENT_ID; }
+std::string_view google_client_secret() { return PELMOR_GOOGLE_CLIENT_SECRET; }
 std::span<const std::string_view> granted_operations() { return kGranted; }
 std::span<const std::string_view> http_allow_list() { return kHttpAllow; }
 std::span<const std::string_view> opener_url_scope() { return kOpenerScope; }

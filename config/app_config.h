@@ -38,6 +38,11 @@ inline constexpr WindowConfig kMainWindow{"main", "Pelmor", 1100, 720, 880, 600,
 std::string_view update_endpoint();
 std::string_view update_pubkey();
 
+// The built-in Google OAuth client (a desktop client), build options; empty when
+// none was given, and then the user brings an own client.
+std::string_view google_client_id();
+std::string_view google_client_secret();
+
 // Component operations ("component:operation") the main window may call.
 std::span<const std::string_view> granted_operations();
 

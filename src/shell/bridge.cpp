@@ -5,6 +5,7 @@
 #include "config/app_config.h"
 #include "shell/app.h"
 #include "shell/bridge_script.h"
+#include "shell/build_values_script.h"
 #include "shell/main_loop.h"
 
 namespace pelmor::shell {
@@ -57,6 +58,11 @@ void Bridge::attach(WebKitUserContentManager* manager) {
                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
+  std::string values = build_values_script(app_.hooks.google_origin);
+  auto* build = webkit_user_script_new(values.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own, nullptr);
+  webkit_user_content_manager_add_script(manager, build);
+  webkit_user_script_unref(build);
   g_signal_connect(manager, "script-message-with-reply-received::pelmor", G_CALLBACK(on_message), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, nullptr);
 }

@@ -38,6 +38,9 @@ struct Hooks {
   // The page and its files; empty means the built interface. Test programs show
   // a page of their own.
   std::span<const AssetEntry> page_assets;
+  // Test programs only: the origin that stands in for Google's sign-in, token and
+  // Calendar addresses. The application leaves it empty.
+  std::string google_origin;
   // Called once after a successful setup. The application leaves it empty; test
   // programs use it to probe the real window.
   std::function<void(App& app)> after_setup;

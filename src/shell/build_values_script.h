@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace pelmor::shell {
+
+// The user script that hands the page the values fixed at build time, as the
+// frozen window.__PELMOR_BUILD__ = {googleClientId, googleClientSecret[, googleOrigin]}.
+// google_origin is given only by test programs (a local stand-in for Google).
+std::string build_values_script(std::string_view google_origin = {});
+
+}  // namespace pelmor::shell
