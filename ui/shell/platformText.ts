@@ -86,6 +86,16 @@ const TEXTS = {
     macos: "it keeps going from the menu bar icon by your clock.",
     linux: "it keeps going from its tray icon in your panel.",
   },
+  googleSignInNote: {
+    macos:
+      "Sign in with Google and Pelmor reads your events for the day you analyse \u2014 read-only, fetched on this Mac. It never writes to your calendar, and the tokens stay in your local database.",
+    linux:
+      "Sign in with Google and Pelmor reads your events for the day you analyse \u2014 read-only, fetched on this computer. It never writes to your calendar, and the tokens stay in the Secret Service.",
+  },
+  googleOwnClientNote: {
+    macos: "Read-only access; tokens never leave this Mac.",
+    linux: "Read-only access; tokens never leave this computer.",
+  },
 } as const satisfies Record<string, PlatformWording>;
 
 export type PlatformTextKey = keyof typeof TEXTS;

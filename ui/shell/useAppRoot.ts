@@ -17,6 +17,7 @@ import type {
   SettingsViewProps,
   ViewId,
 } from "./viewProps";
+import { useDayMeetings } from "../calendar/useDayMeetings";
 import { buildBlocks, markPersonal } from "../capture/blocks";
 import {
   analysisOn,
@@ -30,7 +31,7 @@ import {
 } from "../drafts/analysis";
 import { settingValue } from "../store/settings";
 import { scheduleUpdateChecks } from "../updates/updates";
-import type { Entry, Meeting, Project, SettingsMap, Span, TrackingStatus } from "../store/types";
+import type { Entry, Project, SettingsMap, Span, TrackingStatus } from "../store/types";
 
 export const POLL_MS = 30_000;
 export const SETTING_FAILED = "Couldn't save a setting — check Settings and try again.";
@@ -68,8 +69,6 @@ export function useAppRoot(backend: Backend = defaultBackend) {
   const [settings, setSettings] = useState<SettingsMap>({});
   const [status, setStatus] = useState<TrackingStatus | null>(null);
   const [permission, setPermission] = useState<ScreenPermission>("na");
-  // Filled by the calendar's meetingsForDate once it exists; empty until then.
-  const [meetings] = useState<Meeting[]>([]);
   const [analysis, setAnalysis] = useState<AnalysisRun>(NO_RUN);
   const [confirmCount, setConfirmCount] = useState<number | null>(null);
   const [onboarding, setOnboarding] = useState(false);
@@ -240,6 +239,7 @@ export function useAppRoot(backend: Backend = defaultBackend) {
     [backend, reloadProjects],
   );
 
+  const meetings = useDayMeetings(settings, date);
   const personalKeywords = settingValue(settings, "personal_keywords");
   const blocks = useMemo(() => markPersonal(buildBlocks(spans), personalKeywords), [spans, personalKeywords]);
   const hasApiKey =

@@ -1,0 +1,30 @@
+// Values fixed when the application was built, handed to the page by the desktop
+// shell before any script runs (window.__PELMOR_BUILD__). A plain browser has none.
+
+export interface BuildValues {
+  googleClientId: string;
+  googleClientSecret: string;
+  /**
+   * Only a test build of the shell sets this: the origin that stands in for
+   * Google's sign-in, token and Calendar addresses.
+   */
+  googleOrigin?: string;
+}
+
+declare global {
+  interface Window {
+    __PELMOR_BUILD__?: Partial<BuildValues>;
+  }
+}
+
+const text = (value: unknown): string => (typeof value === "string" ? value : "");
+
+export function buildValues(): BuildValues {
+  const given = typeof window !== "undefined" ? window.__PELMOR_BUILD__ : undefined;
+  const origin = text(given?.googleOrigin);
+  return {
+    googleClientId: text(given?.googleClientId),
+    googleClientSecret: text(given?.googleClientSecret),
+    ...(origin ? { googleOrigin: origin } : {}),
+  };
+}

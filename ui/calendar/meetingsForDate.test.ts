@@ -1,0 +1,190 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { feed, utc, vevent } from "./icsFixtures";
+import { json, testNet, testSettings } from "./testBackend";
+
+vi.mock("../shell/backend", async () => (await import("./testBackend")).backendModule);
+vi.mock("./resolveFetch", async () => (await import("./testBackend")).resolveFetchModule);
+
+import { feedRequestUrl } from "./feedAddress";
+import { icsFeedCache } from "./icsFeed";
+import { meetingsForDate } from "./meetings";
+import { dayBounds } from "../shell/format";
+
+const backend = { current: testSettings };
+const net = { current: testNet };
+
+const NOW = Date.UTC(2026, 2, 4, 12);
+const FEED = "https://calendar.google.com/calendar/ical/me/private-x/basic.ics";
+const feedText = feed(vevent("UID:1", "DTSTART:20260304T100000Z", "DTEND:20260304T110000Z", "SUMMARY:From the feed"));
+const FROM_FEED = [{ start_ts: utc(2026, 3, 4, 10), end_ts: utc(2026, 3, 4, 11), title: "From the feed" }];
+const isFeed = (u: URL) => u.hostname === "calendar.google.com";
+const isEvents = (u: URL) => u.pathname === "/calendar/v3/calendars/primary/events";
+const isToken = (u: URL) => u.pathname === "/token";
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ["Date"] });
+  vi.setSystemTime(NOW);
+  net.current.clear();
+  icsFeedCache.clear();
+  backend.current.reset();
+});
+afterEach(() => vi.useRealTimers());
+
+const connected = {
+  google_refresh_token: "r",
+  google_access_token: "tok",
+  google_token_expiry: String(NOW + 3_000_000),
+  google_client_id: "cid",
+};
+
+describe("the Google path", () => {
+  it("lists the primary calendar's day with its query in order and keeps timed, live events clipped", async () => {
+    const day = dayBounds("2026-03-04");
+    const iso = (s: number) => new Date(s * 1000).toISOString();
+    net.current.route(isEvents, () =>
+      json({
+        items: [
+          { summary: "Overnight", start: { dateTime: iso(day.start - 1800) }, end: { dateTime: iso(day.start + 1800) } },
+          { summary: "Holiday", start: { date: "2026-03-04" }, end: { date: "2026-03-05" } },
+          { summary: "Called off", status: "cancelled", start: { dateTime: iso(day.start + 7200) }, end: { dateTime: iso(day.start + 9000) } },
+          { start: { dateTime: iso(day.start + 36000) }, end: { dateTime: iso(day.start + 37800) } },
+          { summary: "Ends at start", start: { dateTime: iso(day.start - 600) }, end: { dateTime: iso(day.start) } },
+          null,
+        ],
+      }),
+    );
+    backend.current.reset(connected);
+    const found = await meetingsForDate({ ...connected, calendar_ics_url: FEED }, "2026-03-04");
+    expect(found).toEqual([
+      { start_ts: day.start, end_ts: day.start + 1800, title: "Overnight" },
+      { start_ts: day.start + 36000, end_ts: day.start + 37800, title: "Meeting" },
+    ]);
+    const request = net.current.requests[0];
+    expect(request.headers.get("authorization")).toBe("Bearer tok");
+    expect([...new URL(request.url).searchParams]).toEqual([
+      ["timeMin", iso(day.start)],
+      ["timeMax", iso(day.end)],
+      ["singleEvents", "true"],
+      ["orderBy", "startTime"],
+      ["maxResults", "50"],
+      ["fields", "items(summary,start,end,status)"],
+    ]);
+    expect(new URL(request.url).origin).toBe("https://www.googleapis.com");
+    expect(net.current.requests).toHaveLength(1); // the feed is not consulted
+  });
+
+  it("an empty day from Google is the answer; the feed is not consulted", async () => {
+    net.current.route(isEvents, () => json({}));
+    net.current.route(isFeed, () => new Response(feedText));
+    backend.current.reset(connected);
+    expect(await meetingsForDate({ ...connected, calendar_ics_url: FEED }, "2026-03-04")).toEqual([]);
+    expect(net.current.requests.some((r) => isFeed(new URL(r.url)))).toBe(false);
+  });
+
+  it.each([
+    ["no client id (none given, none built in)", { ...connected, google_client_id: " " }, () => json({ items: [] })],
+    ["a refused refresh", { google_refresh_token: "r", google_client_id: "cid" }, () => json({ error: "invalid_grant" }, 400)],
+    ["an event list that is not a success", connected, () => json({ error: "unauthorized" }, 401)],
+  ])("%s falls through to the feed", async (_name, settings, answer) => {
+    net.current.route(isEvents, answer);
+    net.current.route(isToken, answer);
+    net.current.route(isFeed, () => new Response(feedText));
+    backend.current.reset(settings);
+    expect(await meetingsForDate({ ...settings, calendar_ics_url: FEED }, "2026-03-04")).toEqual(FROM_FEED);
+  });
+
+  it("a request that cannot be made fails the read and leaves the feed untried", async () => {
+    net.current.route(isEvents, () => Promise.reject(new TypeError("network down")));
+    net.current.route(isFeed, () => new Response(feedText));
+    backend.current.reset(connected);
+    await expect(meetingsForDate({ ...connected, calendar_ics_url: FEED }, "2026-03-04")).rejects.toThrow("network down");
+    expect(net.current.requests).toHaveLength(1);
+  });
+
+  it("with nothing set up there are no meetings and no requests", async () => {
+    expect(await meetingsForDate({ calendar_ics_url: "  " }, "2026-03-04")).toEqual([]);
+    expect(net.current.requests).toEqual([]);
+  });
+});
+
+describe("the feed path", () => {
+  const read = (address = FEED, date = "2026-03-04") => meetingsForDate({ calendar_ics_url: address }, date);
+
+  it("reads the same feed once per ten minutes, for any day", async () => {
+    net.current.route(isFeed, () => new Response(feedText));
+    expect(await read(` ${FEED} `)).toEqual(FROM_FEED);
+    expect(await read(FEED, "2026-03-05")).toEqual([]);
+    vi.setSystemTime(NOW + 599_999);
+    expect(await read()).toEqual(FROM_FEED);
+    expect(net.current.requests).toHaveLength(1);
+    vi.setSystemTime(NOW + 600_000);
+    await read();
+    expect(net.current.requests).toHaveLength(2);
+  });
+
+  it.each([
+    ["a failing status", () => new Response("busy", { status: 503 })],
+    ["a network failure", () => Promise.reject(new TypeError("offline"))],
+    ["a body that is not iCalendar", () => new Response("<html>Sign in</html>")],
+  ])("after a good read, %s keeps the last good copy and tries again on the next call", async (_name, bad) => {
+    let answer: () => Response | Promise<Response> = () => new Response(feedText);
+    net.current.route(isFeed, () => answer());
+    await read();
+    answer = bad;
+    vi.setSystemTime(NOW + 700_000);
+    expect(await read()).toEqual(FROM_FEED);
+    expect(await read()).toEqual(FROM_FEED);
+    expect(net.current.requests).toHaveLength(3);
+  });
+
+  it.each([
+    ["not iCalendar", "<html><body>Sign in</body></html>"],
+    ["empty", ""],
+    ["cut short", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:20260304T100000Z\r\n"],
+    ["a broken zone rule", feed("BEGIN:VTIMEZONE\nTZID:X\nBEGIN:STANDARD\nDTSTART:19700101T000000\nRRULE:FREQ=YEARLY;BYMONTH=13\nEND:STANDARD\nEND:VTIMEZONE")],
+  ])("a first read that is %s gives no meetings", async (_name, body) => {
+    net.current.route(isFeed, () => new Response(body));
+    expect(await read()).toEqual([]);
+  });
+
+  it("a 5 MB feed of 10,000 events gives its day's first 50", async () => {
+    const events = Array.from({ length: 10_000 }, (_, i) =>
+      vevent(`UID:${i}`, `DTSTART:20260304T${String(8 + (i % 10)).padStart(2, "0")}0000Z`, "DURATION:PT30M", `SUMMARY:${"x".repeat(440)}`),
+    );
+    const body = feed(...events);
+    expect(body.length).toBeGreaterThan(5_000_000);
+    net.current.route(isFeed, () => new Response(body));
+    const found = await read();
+    expect(found).toHaveLength(50);
+    expect(found.every((x) => x.start_ts === utc(2026, 3, 4, 8))).toBe(true);
+  }, 60_000);
+});
+
+describe("feed addresses", () => {
+  it.each([
+    ["webcal://calendar.google.com/calendar/ical/x/basic.ics", "https://calendar.google.com/calendar/ical/x/basic.ics"],
+    ["https://p01-caldav.icloud.com/published/2/x", "https://p01-caldav.icloud.com/published/2/x"],
+    ["https://outlook.office365.com/owa/calendar/x/calendar.ics", "https://outlook.office365.com/owa/calendar/x/calendar.ics"],
+    ["http://127.0.0.1:8791/feed.ics", "http://127.0.0.1:8791/feed.ics"],
+    ["WEBCAL://calendar.google.com/calendar/ical/x/basic.ics", null],
+    [" webcal://calendar.google.com/x", null],
+    ["ftp://calendar.google.com/x.ics", null],
+    ["file:///etc/passwd", null],
+    ["http://calendar.google.com/x.ics", null],
+    ["https://calendar.google.com:8443/x.ics", null],
+    ["https://evil.example/x.ics", null],
+    ["https://icloud.com.evil.example/x", null],
+    ["https://user:pw@calendar.google.com/x.ics", null],
+    ["https://user@calendar.google.com/x.ics", null],
+    ["http://127.0.0.1:8792/feed.ics", null],
+    ["not an address", null],
+  ])("%s is requested as %s", (address, url) => expect(feedRequestUrl(address)).toBe(url));
+
+  it("a refused address gives no meetings and makes no request", async () => {
+    net.current.route(() => true, () => new Response(feedText));
+    for (const address of ["https://user:pw@calendar.google.com/x.ics", "https://evil.example/x.ics", "ftp://calendar.google.com/x"]) {
+      expect(await meetingsForDate({ calendar_ics_url: address }, "2026-03-04")).toEqual([]);
+    }
+    expect(net.current.requests).toEqual([]);
+  });
+});
