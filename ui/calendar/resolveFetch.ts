@@ -1,5 +1,7 @@
-import { fetch as shellFetch } from "../api/http";
 import { backend } from "../shell/backend";
+
+// The shell's fetch is loaded with its first request, like the drafts' client.
+const shellFetch: typeof fetch = async (input, init) => (await import("../api/http")).fetch(input, init);
 
 /**
  * Inside the shell, requests leave through its HTTP client and its URL allow-list;
