@@ -6,7 +6,6 @@ import { postTokenForm, storeAccessToken, textOf, type TokenAnswer } from "./goo
 import { createPkcePair, randomToken } from "./pkce";
 import { resolveFetch } from "./resolveFetch";
 import { invoke } from "../api/core";
-import { openUrl } from "../api/opener";
 import { backend } from "../shell/backend";
 
 let googleConnectPromise: Promise<string> | null = null;
@@ -38,6 +37,7 @@ export async function googleOAuthFlow(clientId: string, clientSecret: string): P
   const redirectUri = `http://127.0.0.1:${port}`;
   const pkce = await createPkcePair();
   const state = randomToken(32);
+  const { openUrl } = await import("../api/opener");
   await openUrl(authorizationUrl(clientId, redirectUri, pkce.challenge, state));
   const code = await invoke<string>("oauth_wait", { state });
 
