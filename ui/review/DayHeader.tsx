@@ -41,7 +41,7 @@ export function DayHeader({ date, today, onDateChange, trackedSeconds, billableM
         <button type="button" aria-label="Previous day" className={navButton} onClick={() => onDateChange(shiftDateKey(date, -1))}>
           <ChevronLeftIcon />
         </button>
-        <h1 className="w-[200px] truncate text-center text-[14px] font-semibold text-ink">{dayLabel(date, today)}</h1>
+        <h1 className="w-[220px] truncate text-center text-[14px] font-semibold text-ink">{dayLabel(date, today)}</h1>
         <button type="button" aria-label="Next day" className={navButton} disabled={isToday} onClick={() => onDateChange(shiftDateKey(date, 1))}>
           <ChevronRightIcon />
         </button>
