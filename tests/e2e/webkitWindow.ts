@@ -44,6 +44,8 @@ export interface WebKitWindowOptions {
   home?: string;
   /** More environment for the application. */
   env?: Record<string, string>;
+  /** Leave first-run onboarding showing; by default a fresh HOME is taken past it. */
+  onboarding?: boolean;
 }
 
 export interface WaitOptions {
@@ -226,9 +228,37 @@ export async function openWebKitWindow(options: WebKitWindowOptions): Promise<We
       close,
     };
     await win.waitFor("nav[aria-label=Main]", { timeoutMs: 60_000 });
+    if (!options.onboarding) await skipOnboarding(win);
     return win;
   } catch (e) {
     await close();
     throw e instanceof WebDriverError ? new Error(`WebDriver: ${e.message}`) : e;
   }
+}
+
+/**
+ * Takes a fresh HOME past onboarding as a user would leave it: onboarded stored, the
+ * window back at its working size and resizable, the page loaded again.
+ */
+async function skipOnboarding(win: WebKitWindow) {
+  const onboarded = await win.session.run<boolean>(
+    `return window.__PELMOR__.post({ cmd: "get_settings", args: {} }).then((r) => r.ok?.onboarded === "1")`,
+  );
+  if (onboarded) return;
+  // It shows once the window has shrunk for it; only then is the size ours to set.
+  await win.waitFor("[role=dialog][aria-label='Welcome to Pelmor']", { timeoutMs: 60_000 });
+  await win.session.run(`
+    const post = (cmd, args) => window.__PELMOR__.post({ cmd, args });
+    return post("set_setting", { key: "onboarded", value: "1" })
+      .then(() => post("window:set_resizable", { resizable: true }))
+      .then(() => post("window:set_size", { width: 1100, height: 720 }))
+      .then(() => post("window:set_min_size", { width: 880, height: 600 }))
+      .then(() => post("window:center", {}))
+      .then(() => location.reload());
+  `);
+  await win.until(
+    `return document.readyState === "complete" && !!document.querySelector("nav[aria-label=Main]") && !document.querySelector("[role=dialog][aria-label='Welcome to Pelmor']")`,
+    "the page past onboarding",
+    { timeoutMs: 60_000 },
+  );
 }
