@@ -29,7 +29,12 @@ Result<std::string> running_executable() {
   std::error_code ec;
   auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return make_error("cannot read /proc/self/exe: " + ec.message());
-  return path.string();
+  // A program file removed while it runs (its version folder replaced) still
+  // names its place, with this mark after it.
+  std::string text = path.string();
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (text.ends_with(kDeleted)) text.resize(text.size() - kDeleted.size());
+  return text;
 }
 
 XdgPaths::XdgPaths(std::string app_id, GetEnv getenv)
