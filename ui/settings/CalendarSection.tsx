@@ -1,3 +1,4 @@
+import { GoogleCalendarPanel } from "../calendar/GoogleCalendarPanel";
 import { MONO_INPUT, SettingsCard, SettingsField, SettingsSection } from "./parts";
 import type { SectionProps } from "./sectionProps";
 
@@ -10,8 +11,7 @@ export function CalendarSection(props: SectionProps) {
     >
       <SettingsCard>
         {live ? (
-          // GoogleCalendarPanel {settings, onChange, onRefreshSettings} (ui/calendar/GoogleCalendarPanel.tsx) takes this place.
-          <div data-slot="google-calendar-panel" />
+          <GoogleCalendarPanel settings={props.settings} onChange={onChange} onRefreshSettings={props.onRefreshSettings} />
         ) : (
           <p className="text-[12.5px] text-ink-3">Google Calendar connects in the desktop app; this browser preview uses sample data.</p>
         )}
