@@ -1,5 +1,6 @@
 #include "commands/span_commands.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -24,40 +25,15 @@ const std::string_view sql_spans_in_window =
     "             WHERE start_ts >= ?3 AND start_ts < ?2 AND +end_ts > ?1\n"
     "             ORDER BY start_ts ASC, id ASC";
 
+// The longest span, read from idx_spans_length, and the greatest end, read from
+// idx_spans_end: two index lookups, kept current by SQLite on every write from
+// any connection. A text or blob end sorts after every number, so it shows up as
+// the greatest end; such a span overlaps every later range, as does one whose
+// length is not an integer (its times are Reals, or the length overflowed).
+const std::string_view sql_span_extent =
+    "SELECT (SELECT MAX(end_ts - start_ts) FROM spans), (SELECT MAX(end_ts) FROM spans)";
+
 namespace {
-
-// The longest span of the connection's life, kept in the connection's temporary
-// schema by triggers on every insert and every change of a span's times, so that
-// the sampler, the span commands and anything else on this connection keep it
-// current without knowing of it. It only ever grows: deletes and trims leave an
-// upper bound, which is all get_spans needs. A span whose times are not both
-// integers, or whose length overflows into a Real, makes it a Real, and get_spans
-// then runs the reference statement. Another connection's writes fire none of
-// these triggers; PRAGMA data_version, kept beside the bound, tells that one
-// committed, and the bound is then measured again.
-constexpr std::string_view sql_install_span_extent =
-    "CREATE TEMP TABLE span_extent (max_len NOT NULL, data_version INTEGER NOT NULL);\n"
-    "INSERT INTO temp.span_extent VALUES (0, -1);\n"
-    "CREATE TEMP TRIGGER span_extent_insert AFTER INSERT ON main.spans BEGIN\n"
-    "  UPDATE span_extent SET max_len = MAX(max_len,\n"
-    "    CASE WHEN typeof(NEW.start_ts) = 'integer' AND typeof(NEW.end_ts) = 'integer'\n"
-    "    THEN NEW.end_ts - NEW.start_ts ELSE 9e999 END);\n"
-    "END;\n"
-    "CREATE TEMP TRIGGER span_extent_update AFTER UPDATE OF start_ts, end_ts ON main.spans BEGIN\n"
-    "  UPDATE span_extent SET max_len = MAX(max_len,\n"
-    "    CASE WHEN typeof(NEW.start_ts) = 'integer' AND typeof(NEW.end_ts) = 'integer'\n"
-    "    THEN NEW.end_ts - NEW.start_ts ELSE 9e999 END);\n"
-    "END;";
-
-// A full scan: on a one-year store some 130 ms, so only when the bound is new or
-// another connection has written.
-constexpr std::string_view sql_measure_span_extent =
-    "UPDATE temp.span_extent SET data_version = ?1, max_len = (SELECT MAX(0, COALESCE(MAX(\n"
-    "  CASE WHEN typeof(start_ts) = 'integer' AND typeof(end_ts) = 'integer'\n"
-    "  THEN end_ts - start_ts ELSE 9e999 END), 0)) FROM main.spans)";
-
-constexpr std::string_view sql_read_extent = "SELECT max_len, data_version FROM temp.span_extent";
-constexpr std::string_view sql_data_version = "PRAGMA main.data_version";
 
 // A read transaction, so that the bound and the rows come from one snapshot of
 // the file even while another process writes; rolled back unless ended.
@@ -83,44 +59,16 @@ class ReadTransaction {
   db::Connection* conn_;
 };
 
-// The one row of a statement, ready to read.
-Result<db::Statement> one_row(Result<db::Statement> stmt) {
-  if (!stmt) return stmt;
+// The longest span length (at least 0), or nothing when no integer bound holds
+// (any start may overlap; an empty table lands here too and costs nothing).
+Result<std::optional<std::int64_t>> longest_span(db::Connection& conn) {
+  auto stmt = conn.prepare(sql_span_extent);
+  if (!stmt) return stmt.error();
   auto row = stmt->step();
   if (!row) return row.error();
-  if (!*row) return make_error("no row where one was expected");
-  return stmt;
-}
-
-// The extent's row (max_len, data_version), created on this connection's
-// first call.
-Result<db::Statement> read_extent(db::Connection& conn) {
-  if (auto stmt = conn.prepare(sql_read_extent)) return one_row(std::move(stmt));
-  if (auto r = conn.execute_batch(sql_install_span_extent); !r) return r.error();
-  return one_row(conn.prepare(sql_read_extent));
-}
-
-// The longest span length, or nothing when it is not an integer (any start may
-// overlap); measured again when another connection has committed since it
-// was last measured. Runs inside the caller's read transaction.
-Result<std::optional<std::int64_t>> longest_span(db::Connection& conn) {
-  auto version = one_row(conn.prepare(sql_data_version));
-  if (!version) return version.error();
-  auto now = version->get_int64(0);
-  if (!now) return now.error();
-  auto extent = read_extent(conn);
-  if (!extent) return extent.error();
-  auto seen = extent->get_int64(1);
-  if (!seen) return seen.error();
-  if (*seen != *now) {
-    if (auto r = extent->reset(); !r) return r.error();
-    if (auto r = run_sql(conn, sql_measure_span_extent, *now); !r) return r.error();
-    extent = one_row(std::move(*extent));
-    if (!extent) return extent.error();
-  }
-  auto longest = extent->get_int64(0);
-  if (!longest) return std::optional<std::int64_t>{};  // a Real: infinite
-  return std::optional<std::int64_t>{*longest};
+  auto longest = stmt->get_int64(0);
+  if (!longest || !stmt->get_int64(1)) return std::optional<std::int64_t>{};
+  return std::optional<std::int64_t>{std::max<std::int64_t>(0, *longest)};
 }
 
 // The earliest start a span overlapping [start, …) can have, or nothing when no

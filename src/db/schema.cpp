@@ -59,10 +59,12 @@ CREATE TABLE IF NOT EXISTS settings (
 );
 )sql";
 
-const std::array<std::string_view, 3> sql_migrations = {
+const std::array<std::string_view, 4> sql_migrations = {
     "ALTER TABLE projects ADD COLUMN min_minutes INTEGER NOT NULL DEFAULT 0",
     "ALTER TABLE entries ADD COLUMN evidence TEXT NOT NULL DEFAULT '[]'",
     "ALTER TABLE projects ADD COLUMN rate REAL NOT NULL DEFAULT 0",
+    // get_spans bounds its read by the longest span; this finds it without a scan.
+    "CREATE INDEX IF NOT EXISTS idx_spans_length ON spans(end_ts - start_ts)",
 };
 
 const std::string_view sql_upsert_setting =

@@ -70,7 +70,7 @@ TEST(db_open, creates_a_new_file_with_every_table_index_and_column) {
   auto conn = open_or_fail(dir.file("pelmor.db"));
   EXPECT_EQ(query_text(conn, "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_schema "
                              "WHERE name NOT LIKE 'sqlite_%' ORDER BY name)"),
-            "entries,idx_entries_date,idx_spans_end,idx_spans_start,invoices,projects,settings,spans");
+            "entries,idx_entries_date,idx_spans_end,idx_spans_length,idx_spans_start,invoices,projects,settings,spans");
   EXPECT_EQ(column_names(conn, "projects"), kProjectColumns);
   EXPECT_EQ(column_names(conn, "entries"), kEntryColumns);
   EXPECT_EQ(column_names(conn, "spans"),
@@ -101,7 +101,11 @@ TEST(db_open, migrates_an_old_file_keeping_its_rows) {
          " confidence REAL NOT NULL DEFAULT 0, status TEXT NOT NULL DEFAULT 'suggested',"
          " source TEXT NOT NULL DEFAULT 'ai');"
          "INSERT INTO projects (name) VALUES ('Acme'), ('Globex');"
-         "INSERT INTO entries (date, minutes, description) VALUES ('2026-01-05', 30, 'review');");
+         "INSERT INTO entries (date, minutes, description) VALUES ('2026-01-05', 30, 'review');"
+         "CREATE TABLE spans (id INTEGER PRIMARY KEY AUTOINCREMENT, start_ts INTEGER NOT NULL,"
+         " end_ts INTEGER NOT NULL, app TEXT NOT NULL, title TEXT NOT NULL DEFAULT '',"
+         " idle INTEGER NOT NULL DEFAULT 0);"
+         "INSERT INTO spans (start_ts, end_ts, app) VALUES (100, 160, 'a'), (200, 1200, 'b');");
   }
   auto conn = open_or_fail(path);
   EXPECT_EQ(column_names(conn, "projects"), kProjectColumns);
@@ -110,6 +114,10 @@ TEST(db_open, migrates_an_old_file_keeping_its_rows) {
                              "|| ':' || rate, ',') FROM projects"),
             "Acme:0:real:0.0,Globex:0:real:0.0");
   EXPECT_EQ(query_text(conn, "SELECT description || ':' || evidence FROM entries"), "review:[]");
+  // The length index is built over the spans already stored.
+  EXPECT_EQ(query_text(conn, "SELECT group_concat(app, ',') FROM spans INDEXED BY idx_spans_length "
+                             "WHERE end_ts - start_ts > 100"),
+            "b");
 }
 
 TEST(db_open, reopening_an_up_to_date_file_changes_nothing) {

@@ -138,5 +138,32 @@ TEST_F(SpanWindow, agrees_when_stored_times_are_not_integers) {
   EXPECT_EQ(bounded(40, 45), "Invalid column type Text at index: 2, name: end_ts");
 }
 
+TEST_F(SpanWindow, agrees_whichever_odd_row_holds_the_longest_length_or_the_greatest_end) {
+  // Each planted beside ordinary spans: a Real length that is the longest, a
+  // text start (whose length reads as a huge number), a blob end, a text end
+  // of a digit-led text, a Real end past every integer.
+  for (const char* odd : {"(100, 5000.5, 'r')", "('x', 4000, 't')", "(0, x'00', 'b')", "(-50, '9z', 'z')",
+                          "(10, 1e30, 'e')"}) {
+    SCOPED_TRACE(odd);
+    exec("DELETE FROM spans");
+    insert(1000, 1010);
+    insert(3000, 3020);
+    exec(std::string("INSERT INTO spans (start_ts, end_ts, app) VALUES ") + odd);
+    expect_same_everywhere();
+  }
+}
+
+TEST_F(SpanWindow, finds_its_bound_by_index_lookups_and_reads_only_the_window) {
+  auto plan = [&](std::string_view sql) {
+    std::string out;
+    for (const auto& row : rows("EXPLAIN QUERY PLAN " + std::string(sql))) out += row.substr(row.rfind('|') + 1) + "; ";
+    return out;
+  };
+  EXPECT_EQ(plan(commands::sql_span_extent),
+            "SCAN CONSTANT ROW; SCALAR SUBQUERY 1; SEARCH spans USING INDEX idx_spans_length; "
+            "SCALAR SUBQUERY 2; SEARCH spans USING COVERING INDEX idx_spans_end; ");
+  EXPECT_EQ(plan(commands::sql_spans_in_window), "SEARCH spans USING INDEX idx_spans_start (start_ts>? AND start_ts<?); ");
+}
+
 }  // namespace
 }  // namespace pelmor::testing
