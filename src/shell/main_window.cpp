@@ -2,6 +2,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include <chrono>
+#include <cstdio>
+
 #include "config/app_config.h"
 #include "shell/app.h"
 #include "shell/asset_scheme.h"
@@ -14,6 +17,8 @@ namespace pelmor::shell {
 namespace {
 
 PointerPress g_press;
+// Set while the program is loaded, before main() runs.
+const auto g_started = std::chrono::steady_clock::now();
 
 GdkPixbuf* window_icon() {
   for (const auto& entry : icon_assets()) {
@@ -61,10 +66,15 @@ gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer) {
   return FALSE;
 }
 
-// A new page load leaves nobody to read the old page's responses.
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+// A new page load leaves nobody to read the old page's responses. A finished
+// load is logged with the time since start, the start-up figure.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto& app = *static_cast<App*>(data);
   if (event == WEBKIT_LOAD_STARTED && app.http) app.http->cancel_all();
+  if (event == WEBKIT_LOAD_FINISHED && is_own_page(webkit_web_view_get_uri(view))) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_started);
+    std::fprintf(stderr, "pelmor: page loaded %lld ms after start\n", static_cast<long long>(ms.count()));
+  }
 }
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -95,6 +105,8 @@ void create_main_window(App& app) {
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), &app);
 
   WebKitWebContext* context = webkit_web_context_new_ephemeral();
+  // One page that never navigates: no back-forward or page caches.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_asset_scheme(context, app.hooks.page_assets.empty() ? ui_assets() : app.hooks.page_assets);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   app.bridge->attach(content);

@@ -3,6 +3,7 @@ import userEvent from "@testing-library/user-event";
 import type { Block } from "../capture/blocks";
 import type { Entry } from "../store/types";
 import { EntriesPanel, type EntriesPanelProps } from "./EntriesPanel";
+import { setPageVisibility } from "../shell/testVisibility";
 import { makeBlock, makeEntry, makeProject } from "./testFixtures";
 
 function renderPanel(over: Partial<EntriesPanelProps> = {}) {
@@ -131,6 +132,17 @@ describe("WaitingState", () => {
     expect(screen.getByText("Ready — hit Analyze day and get your entries")).toBeInTheDocument();
     act(() => void vi.advanceTimersByTime(30_000));
     expect(screen.getByText("Day captured")).toBeInTheDocument();
+  });
+
+  it("keeps no timer while the window is hidden and redraws as soon as it is shown", () => {
+    renderPanel({ entries: [], blocks: [work({ seconds: 50 * 60, end_ts: NOW - 130 })] });
+    setPageVisibility("hidden");
+    expect(vi.getTimerCount()).toBe(0);
+    act(() => void vi.advanceTimersByTime(60_000));
+    expect(screen.getByText("Capturing your day")).toBeInTheDocument();
+    setPageVisibility("visible");
+    expect(screen.getByText("Day captured")).toBeInTheDocument();
+    expect(vi.getTimerCount()).toBe(1);
   });
 
   it("shows progress toward the first useful analysis", () => {

@@ -3,6 +3,7 @@ import type { Block } from "../capture/blocks";
 import { AppIcon } from "../capture/AppIcon";
 import { formatClock, formatMinutes } from "../shell/format";
 import { SparkleIcon } from "../shell/icons";
+import { usePageVisible } from "../shell/pageVisibility";
 import { READY_MINUTES, waitingSummary } from "./waiting";
 
 export interface WaitingStateProps {
@@ -15,10 +16,14 @@ const REDRAW_MS = 30_000;
 /** The entries panel before the day has entries: what is being captured and how far along. */
 export function WaitingState({ blocks, hasApiKey }: WaitingStateProps) {
   const [, setTick] = useState(0);
+  const visible = usePageVisible();
+  // Hidden, nobody sees the clock move; shown again, it redraws at once.
   useEffect(() => {
+    if (!visible) return;
+    setTick((t) => t + 1);
     const timer = window.setInterval(() => setTick((t) => t + 1), REDRAW_MS);
     return () => window.clearInterval(timer);
-  }, []);
+  }, [visible]);
 
   const { last, capturing, capturedMinutes, ready, progress } = waitingSummary(blocks, Math.floor(Date.now() / 1000));
   const captured = formatMinutes(capturedMinutes);

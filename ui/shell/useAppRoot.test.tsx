@@ -5,6 +5,7 @@ import { LocalStorageBackend } from "../store/localStorageBackend";
 import type { Span } from "../store/types";
 import { dayBounds } from "./format";
 import type { Backend } from "../store/backend";
+import { setPageVisibility } from "./testVisibility";
 
 /** Browser storage in memory, optionally posing as the shell. */
 function makeBackend(live = false): LocalStorageBackend {
@@ -266,6 +267,25 @@ describe("polling in the shell", () => {
     const afterDateLoad = spans.mock.calls.length;
     await poll();
     expect([status.mock.calls.length, spans.mock.calls.length]).toEqual([3, afterDateLoad]);
+  });
+
+  it("keeps no timer while the window is hidden and polls at once when it is shown again", async () => {
+    const b = makeBackend(true);
+    const useAppRoot = await loadHook();
+    renderHook(() => useAppRoot(b));
+    await flush();
+    const status = vi.spyOn(b, "trackingStatus");
+    const spans = vi.spyOn(b, "getSpans");
+    setPageVisibility("hidden");
+    expect(vi.getTimerCount()).toBe(0);
+    await act(() => vi.advanceTimersByTimeAsync(5 * 60_000));
+    expect(status).not.toHaveBeenCalled();
+    setPageVisibility("visible");
+    await flush();
+    expect([status.mock.calls.length, spans.mock.calls.length]).toEqual([1, 1]);
+    await act(() => vi.advanceTimersByTimeAsync(30_000));
+    await flush();
+    expect(status).toHaveBeenCalledTimes(2);
   });
 
   it("keeps the day's data untouched when a poll brings the same, and moves only the clock", async () => {

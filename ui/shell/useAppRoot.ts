@@ -5,6 +5,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { backend as defaultBackend, type Backend, type ScreenPermission } from "./backend";
 import { approveAllSuggested, clearDayData, readDay, sampleSpansUntil, seedSampleDay } from "./dayData";
 import { todayKey } from "./format";
+import { usePageVisible } from "./pageVisibility";
 import { markShellBody } from "./shellMarker";
 import { createSettingWriter } from "./settingWriter";
 import { startOnce } from "./startup";
@@ -121,18 +122,28 @@ export function useAppRoot(backend: Backend = defaultBackend) {
     loadDay(date).catch(() => {});
   }, [date, loadDay]);
 
-  // Poll in the shell: status always, the day only while today is shown in the day view.
-  // The preview has nothing to poll but follows the clock the same way.
+  // Poll in the shell while the window is shown: status always, the day only while
+  // today is shown in the day view. The preview has nothing to poll but follows the
+  // clock the same way. Coming back into view polls at once.
+  const visible = usePageVisible();
+  const polledInView = useRef(true);
   useEffect(() => {
-    const timer = setInterval(() => {
+    if (!visible) {
+      polledInView.current = false;
+      return;
+    }
+    const poll = () => {
       setClock(readClock());
       if (!live) return;
       readStatus()
         .then(() => (date === todayKey() && view === "day" ? loadDay(date) : undefined))
         .catch(() => {});
-    }, POLL_MS);
+    };
+    if (!polledInView.current) poll();
+    polledInView.current = true;
+    const timer = setInterval(poll, POLL_MS);
     return () => clearInterval(timer);
-  }, [live, date, view, readStatus, loadDay]);
+  }, [live, visible, date, view, readStatus, loadDay]);
 
   // Permission on focus, shell only.
   useEffect(() => {
