@@ -2,17 +2,21 @@
 // day), through the dispatcher with the JSON encoding of the reply:
 // get_spans of one day (today, a day in the middle, the first day), next to the
 // reference statement as written; insert_spans of 2,000 spans; entries_for_date.
-// Before the figures it prints both statements' query plans and the one-time
-// cost of measuring the longest span on a connection.
+// Before the figures it prints the query plans and get_spans on the three-year
+// file as min / median / max beside its goal: the first call on a new
+// connection, and steady calls.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench_store.h"
 #include "commands/dispatcher.h"
@@ -84,8 +88,8 @@ Core& core(int days, bool long_away = false) {
                                    std::to_string(end - 21 * kDay) + ", " + std::to_string(end) + ", 'Away', '', 1)");
       if (!r) std::exit(1);
     }
-    // The first get_spans of a connection measures the longest span once;
-    // print_preamble reports that cost, the figures leave it out.
+    // A connection's first statement reads the schema; print_preamble reports
+    // that first call, the figures leave it out.
     slot->call("get_spans", Json{{"startTs", 0}, {"endTs", 0}});
   }
   return *slot;
@@ -191,23 +195,76 @@ void print_plan(db::Connection& conn, const std::string& title, std::string_view
   while (*stmt->step()) std::printf("  %s\n", stmt->get_text(3)->c_str());
 }
 
-// The plans of both forms, and what the first get_spans on a fresh connection
-// pays to measure the longest span of the file.
-void print_preamble() {
-  for (int days : {kOneYear, kThreeYears}) {
-    const std::string path = ensure_store(data_dir(), days);
-    Core fresh(path);
-    const Json today = day_range(days, Day::today);
-    auto started = std::chrono::steady_clock::now();
-    fresh.call("get_spans", today);
-    auto first_call = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
-    std::printf("%d-day store: first get_spans on a new connection %.1f ms (measures the longest span once)\n",
-                days, first_call.count());
+// Wall-clock and this thread's CPU time, in ms: on a loaded machine the first
+// grows with the load, the second hardly.
+struct Stopwatch {
+  static double cpu_now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
   }
+  std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+  double cpu = cpu_now();
+  std::pair<double, double> ms() const {
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count(),
+            cpu_now() - cpu};
+  }
+};
+
+struct Figure {
+  std::vector<double> wall, cpu;
+  void add(std::pair<double, double> ms, int calls = 1) {
+    wall.push_back(ms.first / calls);
+    cpu.push_back(ms.second / calls);
+  }
+};
+
+std::string min_median_max(std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  char text[64];
+  std::snprintf(text, sizeof text, "%6.2f / %6.2f / %6.2f", ms.front(), ms[ms.size() / 2], ms.back());
+  return text;
+}
+
+void print_figure(const char* what, const Figure& f, double goal_ms) {
+  const double worst = *std::max_element(f.wall.begin(), f.wall.end());
+  std::printf("  %-34s %s   %s   <= %.0f ms%s\n", what, min_median_max(f.wall).c_str(), min_median_max(f.cpu).c_str(),
+              goal_ms, worst <= goal_ms ? "" : "  MISSED");
+}
+
+// get_spans of today on the three-year file: the first call on each of several
+// new connections, and the mean of 200 steady calls, several times.
+void print_get_spans_figures() {
+  constexpr int kRuns = 7;
+  constexpr int kCalls = 200;
+  const std::string path = ensure_store(data_dir(), kThreeYears);
+  const Json today = day_range(kThreeYears, Day::today);
+  Figure first, steady;
+  for (int run = 0; run < kRuns; ++run) {
+    Core fresh(path);
+    Stopwatch once;
+    fresh.call("get_spans", today);
+    first.add(once.ms());
+    Stopwatch many;
+    for (int i = 0; i < kCalls; ++i) fresh.call("get_spans", today);
+    steady.add(many.ms(), kCalls);
+  }
+  std::printf("get_spans of today, 3-year store, %d runs  wall min / median / max    cpu min / median / max     goal\n",
+              kRuns);
+  print_figure("first call on a new connection", first, 10);
+  print_figure("steady (mean of 200 calls)", steady, 10);
+}
+
+// The plans of the statements get_spans runs, and its figures.
+void print_preamble() {
   Core& c = core(kOneYear);
-  auto conn = c.state.conn.lock();
-  print_plan(*conn, "query plan, reference statement:", commands::sql_spans_in_range);
-  print_plan(*conn, "query plan, bounded form used by get_spans:", commands::sql_spans_in_window);
+  {
+    auto conn = c.state.conn.lock();
+    print_plan(*conn, "query plan, reference statement:", commands::sql_spans_in_range);
+    print_plan(*conn, "query plan, longest span and greatest end:", commands::sql_span_extent);
+    print_plan(*conn, "query plan, bounded form used by get_spans:", commands::sql_spans_in_window);
+  }
+  print_get_spans_figures();
   std::printf("\n");
   std::fflush(stdout);
 }
