@@ -8,6 +8,7 @@
 #include "shell/app.h"
 #include "shell/assets/embedded.h"
 #include "platform/paths.h"
+#include "state/app_state.h"
 
 namespace pelmor::shell {
 namespace {
@@ -56,6 +57,32 @@ bool prefers_dark() {
   return dark || named_dark;
 }
 
+struct MarkSync {
+  GtkCheckMenuItem* item;
+  const PausedFlag* paused;
+};
+
+// Sets the check mark to the flag without it counting as a click.
+gboolean sync_mark(gpointer data) {
+  auto* sync = static_cast<MarkSync*>(data);
+  g_signal_handlers_block_matched(sync->item, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                  reinterpret_cast<gpointer>(on_activate), nullptr);
+  gtk_check_menu_item_set_active(sync->item, sync->paused->load());
+  g_signal_handlers_unblock_matched(sync->item, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                    reinterpret_cast<gpointer>(on_activate), nullptr);
+  return G_SOURCE_REMOVE;
+}
+
+// Any thread may change the flag; the mark is set on the main thread.
+void queue_mark_sync(GtkCheckMenuItem* item, const PausedFlag* paused) {
+  g_object_ref(item);
+  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, sync_mark, new MarkSync{item, paused}, [](gpointer data) {
+    auto* sync = static_cast<MarkSync*>(data);
+    g_object_unref(sync->item);
+    delete sync;
+  });
+}
+
 }  // namespace
 
 Result<std::unique_ptr<Tray>> Tray::create(App& app, const std::string& icon_dir) {
@@ -63,11 +90,19 @@ Result<std::unique_ptr<Tray>> Tray::create(App& app, const std::string& icon_dir
   GtkWidget* menu = gtk_menu_new();
   gtk_menu_shell_append(GTK_MENU_SHELL(menu), item(app, gtk_menu_item_new_with_label("Open Pelmor"), "open"));
   gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
-  gtk_menu_shell_append(GTK_MENU_SHELL(menu), item(app, gtk_check_menu_item_new_with_label("Pause tracking"), "pause"));
+  GtkWidget* pause = item(app, gtk_check_menu_item_new_with_label("Pause tracking"), "pause");
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu), pause);
   gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
   gtk_menu_shell_append(GTK_MENU_SHELL(menu), item(app, gtk_menu_item_new_with_label("Quit Pelmor"), "quit"));
   gtk_widget_show_all(menu);
   tray->menu_ = GTK_MENU(g_object_ref_sink(menu));
+  if (app.state) {
+    PausedFlag& paused = app.state->paused;
+    auto* mark = GTK_CHECK_MENU_ITEM(pause);
+    paused.watch([mark, &paused](bool) { queue_mark_sync(mark, &paused); });
+    tray->paused_ = &paused;
+    queue_mark_sync(mark, &paused);
+  }
 
   if (auto written = write_glyphs(icon_dir); !written) return written.error();
   const char* glyph = prefers_dark() ? "pelmor-tray-light" : "pelmor-tray";
@@ -82,6 +117,7 @@ Result<std::unique_ptr<Tray>> Tray::create(App& app, const std::string& icon_dir
 }
 
 Tray::~Tray() {
+  if (paused_) paused_->watch(nullptr);
   if (indicator_) g_object_unref(indicator_);
   if (menu_) g_object_unref(menu_);
 }

@@ -1,13 +1,18 @@
 #pragma once
 // The tray icon "main" (Ayatana AppIndicator) with its menu: "Open Pelmor",
 // separator, check item "Pause tracking", separator, "Quit Pelmor". Clicks go to
-// handle_tray_menu_event; the check mark flips only through its own clicks.
+// handle_tray_menu_event; the check mark follows the paused flag, whoever
+// changes it.
 #include <gtk/gtk.h>
 
 #include <memory>
 #include <string>
 
 #include "util/result.h"
+
+namespace pelmor {
+class PausedFlag;
+}
 
 namespace pelmor::shell {
 
@@ -26,6 +31,7 @@ class Tray {
   Tray() = default;
   GtkMenu* menu_ = nullptr;
   void* indicator_ = nullptr;  // AppIndicator*
+  PausedFlag* paused_ = nullptr;  // watched while the tray lives
 };
 
 }  // namespace pelmor::shell

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "db/sqlite.h"
+#include "state/paused_flag.h"
 
 namespace pelmor {
 
@@ -41,7 +42,7 @@ struct AppState {
   explicit AppState(db::Connection connection) : conn(std::move(connection)) {}
 
   Guarded<db::Connection> conn;
-  std::atomic<bool> paused{false};
+  PausedFlag paused;
   std::atomic<bool> titles_ok{false};
   std::atomic<std::int64_t> last_sample_ts{0};
   Guarded<std::shared_ptr<OAuthListener>> oauth_listener{nullptr};

@@ -1,12 +1,13 @@
 // The shell's life cycle on a real GTK window (run under Xvfb): setup creates the
 // data folder and the database, closing hides, "Open Pelmor" shows, the pause
-// item toggles only through its own clicks, an exit without a code hides and
+// item's mark follows the paused flag, an exit without a code hides and
 // "Quit Pelmor" exits with 0.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "shell/app.h"
 #include "shell/bridge.h"
@@ -123,12 +124,19 @@ TEST_F(Lifecycle, setup_then_hide_show_pause_and_quit) {
   EXPECT_TRUE(gtk_check_menu_item_get_active(pause));
   gtk_menu_item_activate(GTK_MENU_ITEM(pause));
   EXPECT_FALSE(app.state->paused);
-  // Paused from the interface: the mark stays; the next click resumes and marks.
+  // Paused or resumed elsewhere (the window, a command on another thread): the
+  // mark follows, and the next click acts on the state it shows.
   app.state->paused = true;
+  settle();
+  EXPECT_TRUE(gtk_check_menu_item_get_active(pause));
+  std::thread([&] { app.state->paused = false; }).join();
+  settle();
   EXPECT_FALSE(gtk_check_menu_item_get_active(pause));
+  app.state->paused = true;
+  settle();
   gtk_menu_item_activate(GTK_MENU_ITEM(pause));
   EXPECT_FALSE(app.state->paused);
-  EXPECT_TRUE(gtk_check_menu_item_get_active(pause));
+  EXPECT_FALSE(gtk_check_menu_item_get_active(pause));
 
   handle_tray_menu_event(app, "unknown");
   EXPECT_FALSE(app.exit_code);
