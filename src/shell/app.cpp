@@ -18,13 +18,27 @@
 #include "shell/components/components.h"
 #include "shell/http/http_client.h"
 #include "shell/main_window.h"
+#include "shell/remote_quit.h"
 #include "shell/tray.h"
+#include "shell/tray_host.h"
 #include "state/app_state.h"
 
 namespace pelmor::shell {
 
 App::App() = default;
 App::~App() = default;
+
+namespace {
+
+// The application's own connection once registered, else the session bus.
+GDBusConnection* session_bus(App& app) {
+  GDBusConnection* bus = app.gtk ? g_application_get_dbus_connection(G_APPLICATION(app.gtk)) : nullptr;
+  if (bus) return bus;
+  static GDBusConnection* fallback = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  return fallback;
+}
+
+}  // namespace
 
 Result<void> setup_app(App& app) {
   platform::linux_impl::XdgPaths paths(std::string(config::kIdentifier));
@@ -45,6 +59,7 @@ Result<void> setup_app(App& app) {
   auto tray = Tray::create(app, icon_dir);
   if (!tray) return tray.error();
   app.tray = std::move(*tray);
+  if (!tray_host_registered(session_bus(app))) std::fprintf(stderr, "%s\n", kNoTrayHostLine);
   app.set_up = true;
   return {};
 }
@@ -117,6 +132,25 @@ void on_quit_action(GSimpleAction*, GVariant*, gpointer data) {
   handle_run_event(*static_cast<App*>(data), RunEvent::ExitRequested);
 }
 
+// "Quit Pelmor" asked for from outside: the desktop entry's action, `--quit`.
+void on_quit_pelmor_action(GSimpleAction*, GVariant*, gpointer data) {
+  handle_tray_menu_event(*static_cast<App*>(data), "quit");
+}
+
+void add_action(App& app, const char* name, GCallback handler) {
+  GSimpleAction* action = g_simple_action_new(name, nullptr);
+  g_signal_connect(action, "activate", handler, &app);
+  g_action_map_add_action(G_ACTION_MAP(app.gtk), G_ACTION(action));
+  g_object_unref(action);
+}
+
+bool asks_to_quit(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--quit") return true;
+  }
+  return false;
+}
+
 // Re-executes the program after the loop ended; the bus name is released first
 // so that the new process becomes the primary instance.
 [[noreturn]] void restart_program(const std::vector<std::string>& argv) {
@@ -139,6 +173,7 @@ void on_quit_action(GSimpleAction*, GVariant*, gpointer data) {
 }  // namespace
 
 int run(int argc, char** argv, Hooks hooks) {
+  if (asks_to_quit(argc, argv)) return quit_running_instance(config::kIdentifier, "quit-pelmor");
   std::vector<std::string> original(argv, argv + argc);
   App app;
   app.hooks = std::move(hooks);
@@ -147,10 +182,8 @@ int run(int argc, char** argv, Hooks hooks) {
 
   app.gtk = gtk_application_new(std::string(config::kIdentifier).c_str(), G_APPLICATION_DEFAULT_FLAGS);
   g_signal_connect(app.gtk, "activate", G_CALLBACK(on_activate), &app);
-  GSimpleAction* quit = g_simple_action_new("quit", nullptr);
-  g_signal_connect(quit, "activate", G_CALLBACK(on_quit_action), &app);
-  g_action_map_add_action(G_ACTION_MAP(app.gtk), G_ACTION(quit));
-  g_object_unref(quit);
+  add_action(app, "quit", G_CALLBACK(on_quit_action));
+  add_action(app, "quit-pelmor", G_CALLBACK(on_quit_pelmor_action));
   // Only the primary instance holds itself (a hidden window keeps it running); a
   // second launch activates the primary and returns.
   g_signal_connect(app.gtk, "startup", G_CALLBACK(+[](GApplication* gtk, gpointer) { g_application_hold(gtk); }),

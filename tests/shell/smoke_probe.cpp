@@ -1,9 +1,7 @@
 #include "smoke_probe.h"
 
-#include <glib-unix.h>
 #include <webkit2/webkit2.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -76,16 +74,10 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
                                                  nullptr);
 }
 
-gboolean on_quit_signal(gpointer data) {
-  handle_tray_menu_event(*static_cast<App*>(data), "quit");
-  return G_SOURCE_CONTINUE;
-}
-
 }  // namespace
 
 void install_smoke_probe(App& app) {
   g_signal_connect(app.view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
-  g_unix_signal_add(SIGUSR1, on_quit_signal, &app);
 }
 
 }  // namespace pelmor::shell

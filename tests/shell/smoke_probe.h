@@ -2,8 +2,10 @@
 // The smoke-test program's probe: once its own page has loaded it runs one
 // command round trip, one refused fetch, one refused operation, one unknown
 // command and a streamed body, prints the answers on standard output as one line
-// "smoke-probe <json>", and treats SIGUSR1 as a click on "Quit Pelmor". With
-// PELMOR_SMOKE_RESTART=1 the page then asks for one restart.
+// "smoke-probe <json>". With PELMOR_SMOKE_RESTART=1 the page then asks for one
+// restart. The test quits it as a user would (`--quit`, over the session bus):
+// no signal of its own, since WebKit's JavaScript engine pauses its threads for
+// garbage collection with signals.
 // Linked only into the test program, never into the application.
 namespace pelmor::shell {
 

@@ -3,7 +3,8 @@
 # the window "Pelmor" appears, the page loads, one command round trip, one
 # refused fetch and one refused operation come back from the page, a streamed
 # body arrives in pieces, pelmor.db exists in the data folder, a second launch
-# hands over to the running instance, the quit path exits 0, a restart brings
+# hands over to the running instance, the missing tray host is logged once,
+# `--quit` asks the running instance to quit and both exit 0, a restart brings
 # the page back in the same process, and a data folder that cannot be made ends
 # the program with the setup failure text.
 #   smoke_test.sh <path to pelmor_smoke> <path to shell_sse_server>
@@ -21,6 +22,19 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; echo "--- output:" >&2; cat "$out" >&2; exit 1; }
+
+# `--quit` as the desktop entry's action runs it: it returns 0 once the running
+# instance is gone, and that instance exits with 0.
+quit_instance() {
+  timeout 20 "$bin" --quit >/dev/null || fail "$1: --quit did not exit 0"
+  # It has left the bus; the process itself ends right after.
+  for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
+  kill -0 "$pid" 2>/dev/null && fail "$1: the instance still runs after --quit returned"
+  wait "$pid"
+  local status=$?
+  pid=
+  [[ $status -eq 0 ]] || fail "$1: the instance exited with $status"
+}
 
 "$sse_server" &
 server_pid=$!
@@ -50,13 +64,13 @@ xdotool search --name '^Pelmor$' >/dev/null || fail "no window titled Pelmor"
 timeout 20 "$bin" >/dev/null 2>&1 || fail "a second launch did not hand over and exit 0"
 kill -0 "$pid" 2>/dev/null || fail "the second launch ended the first instance"
 
-kill -USR1 "$pid"
-for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
-kill -0 "$pid" 2>/dev/null && fail "quit did not end the process"
-wait "$pid"
-status=$?
-pid=
-[[ $status -eq 0 ]] || fail "quit exited with $status"
+# This session has no tray host: one line says so and names the ways out.
+(( $(grep -c 'no tray icon host' "$home/stderr") == 1 )) || fail "missing tray host not logged once: $(cat "$home/stderr")"
+grep -q 'pelmor --quit' "$home/stderr" || fail "the tray host line does not say how to quit"
+
+quit_instance "quit"
+quit_output=$(timeout 20 "$bin" --quit) || fail "--quit without a running instance did not exit 0"
+[[ $quit_output == "Pelmor is not running." ]] || fail "--quit without a running instance said: $quit_output"
 
 # A restart from the page: the same process comes back with a new page (and
 # probes it again), then quits with 0.
@@ -70,12 +84,7 @@ for _ in $(seq 1 80); do
 done
 (( $(grep -c '^smoke-probe ' "$out") == 2 )) || fail "the page did not come back after the restart"
 [[ $(tail -1 "$out") == *'"status":{"ok":{"paused":false,'* ]] || fail "no round trip after the restart"
-kill -USR1 "$pid"
-for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
-wait "$pid"
-status=$?
-pid=
-[[ $status -eq 0 ]] || fail "quit after the restart exited with $status"
+quit_instance "quit after the restart"
 
 # A file where the data folder belongs: setup fails with the hook's text and the
 # I/O error, and the program ends with a failure status.
