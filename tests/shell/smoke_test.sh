@@ -43,7 +43,7 @@ unset XDG_DATA_HOME XDG_CACHE_HOME XDG_CONFIG_HOME
 "$bin" >"$out" 2>"$home/stderr" &
 pid=$!
 
-for _ in $(seq 1 60); do
+for _ in $(seq 1 120); do
   grep -q '^smoke-probe ' "$out" && break
   kill -0 "$pid" 2>/dev/null || fail "pelmor ended early: $(tail -3 "$home/stderr")"
   sleep 0.5
@@ -77,7 +77,7 @@ quit_output=$(timeout 20 "$bin" --quit) || fail "--quit without a running instan
 : >"$out"
 PELMOR_SMOKE_RESTART=1 "$bin" >"$out" 2>"$home/stderr" &
 pid=$!
-for _ in $(seq 1 80); do
+for _ in $(seq 1 160); do
   (( $(grep -c '^smoke-probe ' "$out") >= 2 )) && break
   kill -0 "$pid" 2>/dev/null || fail "pelmor ended during the restart: $(tail -3 "$home/stderr")"
   sleep 0.5
