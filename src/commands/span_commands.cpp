@@ -129,6 +129,8 @@ Result<void> insert_spans(db::Connection& conn, const std::vector<records::SpanI
 }
 
 Result<void> clear_spans(db::Connection& conn, std::int64_t start, std::int64_t end) {
+  // The four steps assume start <= end; reversed, they would copy and trim spans.
+  if (start > end) return {};
   auto tx = db::Transaction::begin(conn);
   if (!tx) return tx.error();
   if (auto r = run_sql(conn, sql_cut_split, start, end); !r) return r;

@@ -24,6 +24,7 @@ Result<void> insert_spans(db::Connection& conn, const std::vector<records::SpanI
 
 // Cuts [start, end) out of every span: covering spans become two rows (the tail
 // a new, newest row), overlapping ones are trimmed, those inside are deleted.
+// A range whose start is after its end holds nothing and changes nothing.
 Result<void> clear_spans(db::Connection& conn, std::int64_t start, std::int64_t end);
 
 // The statement of the overlap read as the store has always run it; kept as the

@@ -14,7 +14,7 @@ class Paths {
 };
 
 // Creates the folder with its missing parents; an existing folder is fine. The
-// error text is the I/O error's own ("File exists", "Permission denied").
+// error reads like every file error: "Permission denied (os error 13)".
 Result<void> create_dir_all(const std::string& path);
 
 }  // namespace pelmor::platform

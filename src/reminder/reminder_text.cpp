@@ -1,11 +1,12 @@
 #include "reminder/reminder_text.h"
 
 #include <cstdio>
+#include <string>
+
+#include "util/unicode_text.h"
 
 namespace pelmor::reminder {
 namespace {
-
-bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // One or two digits at the front of text, no larger than max; consumes them.
 std::optional<int> take_number(std::string_view& text, int max) {
@@ -44,9 +45,9 @@ std::string reminder_body(std::optional<std::int64_t> suggested,
   return "Everything is approved and ready to log.";
 }
 
-std::optional<TimeOfDay> parse_time_of_day(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+std::optional<TimeOfDay> parse_time_of_day(std::string_view stored) {
+  const std::string trimmed = util::trim_space(stored);
+  std::string_view text = trimmed;
   const auto hour = take_number(text, 23);
   if (!hour || text.empty() || text.front() != ':') return std::nullopt;
   text.remove_prefix(1);

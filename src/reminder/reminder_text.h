@@ -20,7 +20,7 @@ struct TimeOfDay {
   int minute;
 };
 
-// "%H:%M" after trimming blanks: an hour 0-23 and a minute 0-59 of one or two
+// "%H:%M" after trimming Unicode white space: an hour 0-23 and a minute 0-59 of one or two
 // digits each, a colon between, nothing else.
 std::optional<TimeOfDay> parse_time_of_day(std::string_view text);
 

@@ -58,64 +58,61 @@ Result<void> execute(db::Connection& conn, std::string_view sql, const Params&..
   return stmt->run();
 }
 
-void log_failure(const LogSink& log, std::string_view what, const Result<void>& result) {
+// True when the write succeeded; a failure is logged.
+bool log_failure(const LogSink& log, std::string_view what, const Result<void>& result) {
   if (!result) log(std::string("pelmor tracker: ") + std::string(what) + result.error().message);
+  return result.ok();
 }
 
-void insert_span(db::Connection& conn, std::int64_t start, std::int64_t now,
+bool insert_span(db::Connection& conn, std::int64_t start, std::int64_t now,
                  const Activity& activity, bool idle, const LogSink& log) {
   start = std::min(start, now - 1);  // every span lasts at least one second
-  log_failure(log, "span insert failed: ",
+  return log_failure(log, "span insert failed: ",
               execute(conn, sql_insert_span, start, now, std::string_view(activity.app),
                       std::string_view(activity.title), std::int64_t{idle ? 1 : 0}));
 }
 
 // The user has just been found away: the last idle_secs seconds of the newest
 // span go to a new "Away" span.
-void backdate(db::Connection& conn, const LastSpan& last, std::int64_t now,
+bool backdate(db::Connection& conn, const LastSpan& last, std::int64_t now,
               std::uint64_t idle_secs, const LogSink& log) {
   const std::int64_t cutoff =
       idle_secs >= static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0))
           ? 0
           : now - static_cast<std::int64_t>(idle_secs);
+  bool cut = true;
   if (last.end_ts > cutoff) {
-    log_failure(log, "backdate truncate failed: ",
-                execute(conn, sql_truncate_span, cutoff, last.id));
+    cut = log_failure(log, "backdate truncate failed: ",
+                      execute(conn, sql_truncate_span, cutoff, last.id));
   }
-  log_failure(log, "idle insert failed: ",
-              execute(conn, sql_insert_idle_span, std::min(cutoff, now - 1), now,
-                      kAwayApp, std::string_view("")));  // a null view would bind NULL
+  const bool inserted = log_failure(log, "idle insert failed: ",
+                                    execute(conn, sql_insert_idle_span, std::min(cutoff, now - 1), now,
+                                            kAwayApp, std::string_view("")));  // a null view would bind NULL
+  return cut && inserted;
 }
 
 }  // namespace
 
-void record(db::Connection& conn, std::int64_t now, std::uint64_t idle_secs,
+bool record(db::Connection& conn, std::int64_t now, std::uint64_t idle_secs,
             std::uint64_t threshold, const Activity& activity, const LogSink& log) {
   const bool idle = idle_secs >= threshold;
   const Activity current = idle ? Activity{std::string(kAwayApp), ""} : activity;
 
   const std::optional<LastSpan> last = read_last_span(conn);
-  if (!last) {
-    insert_span(conn, now - kTick, now, current, idle, log);
-    return;
-  }
-  if (now <= last->end_ts) return;  // the clock went back, or two samples in one second
+  if (!last) return insert_span(conn, now - kTick, now, current, idle, log);
+  if (now <= last->end_ts) return true;  // the clock went back, or two samples in one second
 
-  if (!last->idle && idle) {
-    backdate(conn, *last, now, idle_secs, log);
-    return;
-  }
+  if (!last->idle && idle) return backdate(conn, *last, now, idle_secs, log);
   // A row written through the span commands may end at any time at all; a gap
   // too large for int64 is simply a long one.
   std::int64_t gap = 0;
   if (__builtin_sub_overflow(now, last->end_ts, &gap)) gap = std::numeric_limits<std::int64_t>::max();
   if (current.app == last->app && current.title == last->title && idle == last->idle &&
       gap <= kMaxExtendGap) {
-    log_failure(log, "span extend failed: ", execute(conn, sql_extend_span, now, last->id));
-    return;
+    return log_failure(log, "span extend failed: ", execute(conn, sql_extend_span, now, last->id));
   }
   const std::int64_t start = gap > kMaxExtendGap ? now - kTick : std::max(last->end_ts, now - kTick);
-  insert_span(conn, start, now, current, idle, log);
+  return insert_span(conn, start, now, current, idle, log);
 }
 
 }  // namespace pelmor::tracker

@@ -25,7 +25,9 @@ struct Activity {
 // are whole seconds. The sample is idle when idle_secs >= threshold; it is then
 // recorded as "Away" with no title and `activity` is not used. Write failures go
 // to `log` as "pelmor tracker: …" lines and the rest of the step still runs.
-void record(db::Connection& conn, std::int64_t now, std::uint64_t idle_secs,
+// Returns false when any write failed, true when the sample is in the store
+// (also when it needed no write: the clock went back).
+bool record(db::Connection& conn, std::int64_t now, std::uint64_t idle_secs,
             std::uint64_t threshold, const Activity& activity,
             const LogSink& log = log_to_stderr);
 

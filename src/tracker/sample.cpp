@@ -5,6 +5,7 @@
 #include "tracker/record.h"
 #include "tracker/sample_settings.h"
 #include "tracker/text.h"
+#include "util/unicode_text.h"
 #include "util/utf8.h"
 
 namespace pelmor::tracker {
@@ -20,7 +21,7 @@ std::optional<Activity> front_activity(AppState& state, platform::ActivityProbe&
   // The probe promises UTF-8; repairing again keeps bad bytes out of the store
   // whatever the probe.
   Activity activity{util::to_valid_utf8(window->app),
-                    cut_scalars(trim_space(util::to_valid_utf8(window->title)), kMaxTitleScalars)};
+                    cut_scalars(util::trim_space(util::to_valid_utf8(window->title)), kMaxTitleScalars)};
   if (activity.app.empty()) activity.app = kUnknownApp;
   if (!activity.title.empty()) state.titles_ok.store(true);
   if (is_excluded(activity.app, excluded_apps)) return std::nullopt;
@@ -42,8 +43,9 @@ void sample_once(AppState& state, platform::ActivityProbe& probe, const Clock& c
     if (!front) return;
     activity = std::move(*front);
   }
-  record(*state.conn.lock(), now, idle_secs, settings.idle_threshold, activity, log);
-  state.last_sample_ts.store(now);
+  // A failed write must not look like recording: the rail shows this time.
+  const bool stored = record(*state.conn.lock(), now, idle_secs, settings.idle_threshold, activity, log);
+  if (stored) state.last_sample_ts.store(now);
 }
 
 }  // namespace pelmor::tracker

@@ -13,9 +13,10 @@ namespace pelmor::tracker {
 inline constexpr std::size_t kMaxTitleScalars = 200;
 
 // One sample: reads the clock and the idle time, the settings under the lock,
-// the frontmost window without it, then runs `record` under the lock and stores
-// `now` in last_sample_ts. A failed window query or an excluded application
-// drops the sample. Failures are logged, never returned.
+// the frontmost window without it, then runs `record` under the lock and, when
+// the sample was stored, stores `now` in last_sample_ts. A failed window query
+// or an excluded application drops the sample. Failures are logged, never
+// returned; a failed write leaves last_sample_ts where it was.
 void sample_once(AppState& state, platform::ActivityProbe& probe, const Clock& clock,
                  const LogSink& log = log_to_stderr);
 

@@ -4,6 +4,7 @@
 
 #include "db/db.h"
 #include "tracker/text.h"
+#include "util/unicode_text.h"
 
 namespace pelmor::tracker {
 
@@ -36,7 +37,7 @@ bool is_excluded(std::string_view app, std::string_view excluded_apps) {
   const std::string name = to_lower(app);
   while (true) {
     const std::size_t comma = excluded_apps.find(',');
-    const std::string item = to_lower(trim_space(excluded_apps.substr(0, comma)));
+    const std::string item = to_lower(util::trim_space(excluded_apps.substr(0, comma)));
     if (item.size() >= 2 && name.find(item) != std::string::npos) return true;
     if (comma == std::string_view::npos) return false;
     excluded_apps.remove_prefix(comma + 1);

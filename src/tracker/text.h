@@ -6,9 +6,6 @@
 
 namespace pelmor::tracker {
 
-// Valid UTF-8 without leading and trailing Unicode white space.
-std::string trim_space(std::string_view text);
-
 // The first max_scalars scalar values of valid UTF-8 text (all of it when shorter).
 std::string cut_scalars(std::string_view text, std::size_t max_scalars);
 

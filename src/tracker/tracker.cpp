@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <system_error>
 #include <thread>
 
 #include "reminder/reminder.h"
 #include "tracker/sample.h"
+#include "util/os_error.h"
 
 namespace pelmor::tracker {
 
@@ -28,8 +30,9 @@ void spawn(AppState& state, platform::ActivityProbe& probe, platform::Notifier& 
   LoopDeps deps{state, probe, notifier, system_now, sleep, log_to_stderr};
   try {
     std::thread([deps = std::move(deps)] { tick_loop(deps); }).detach();
-  } catch (const std::system_error&) {
-    std::fputs("failed to spawn thread\n", stderr);
+  } catch (const std::system_error& e) {
+    const std::string text = "failed to spawn thread: " + util::os_error(e.code().value()).message + "\n";
+    std::fputs(text.c_str(), stderr);
     std::abort();
   }
 }

@@ -31,7 +31,8 @@ void tick_loop(const LoopDeps& deps);
 
 // Starts tick_loop with the system clock and a real sleep on a detached thread
 // that runs until the process ends. The references must live as long.
-// Failure to start the thread ends the program.
+// Failure to start the thread ends the program with "failed to spawn thread: "
+// and the system's error, e.g. "Resource temporarily unavailable (os error 11)".
 void spawn(AppState& state, platform::ActivityProbe& probe, platform::Notifier& notifier);
 
 }  // namespace pelmor::tracker

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -126,6 +127,47 @@ TEST_F(Sample, clock_set_back_writes_nothing_but_last_sample_follows_now) {
   EXPECT_EQ(sample_at(940), (std::vector<SpanRow>{{995, 1000, "Editor", "main.cpp", 0}}));
   EXPECT_EQ(db.state().last_sample_ts.load(), 940);
 }
+
+// Ways a write can fail while the newest row still reads: each leaves the
+// last-sample time where the last stored sample put it.
+struct WriteFailureCase {
+  const char* name;
+  std::function<void(CaptureDb&, std::optional<db::Connection>&)> fail;
+};
+void PrintTo(const WriteFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class SampleWriteFailure : public Sample, public ::testing::WithParamInterface<WriteFailureCase> {};
+
+TEST_P(SampleWriteFailure, leaves_the_last_sample_time_and_logs) {
+  sample_at(1000);
+  probe.window = platform::FrontWindow{"Browser", "news"};  // a new row would be inserted
+  std::optional<db::Connection> other;
+  GetParam().fail(db, other);
+  std::vector<std::string> logged;
+  sample_once(db.state(), probe, [] { return std::int64_t{1005}; },
+              [&](std::string_view line) { logged.emplace_back(line); });
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_TRUE(logged[0].starts_with("pelmor tracker: span insert failed: ")) << logged[0];
+  EXPECT_EQ(db.state().last_sample_ts.load(), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sample, SampleWriteFailure,
+    ::testing::Values(
+        WriteFailureCase{"read_only", [](CaptureDb& db, auto&) { db.exec("PRAGMA query_only = 1"); }},
+        WriteFailureCase{"refused_by_the_store",
+                         [](CaptureDb& db, auto&) {
+                           db.exec("CREATE TRIGGER no BEFORE INSERT ON spans BEGIN SELECT RAISE(ABORT, 'full'); END");
+                         }},
+        WriteFailureCase{"locked_by_another_connection",
+                         [](CaptureDb& db, std::optional<db::Connection>& other) {
+                           db.exec("PRAGMA busy_timeout = 0");
+                           auto conn = db::open(db.path());
+                           ASSERT_TRUE(conn);
+                           ASSERT_TRUE(conn->execute_batch("BEGIN IMMEDIATE"));
+                           other = std::move(*conn);
+                         }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct ThresholdCase {
   std::optional<std::string> stored;

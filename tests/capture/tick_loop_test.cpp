@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +74,28 @@ TEST_F(TickLoop, paused_skips_samples_but_still_reminds) {
   EXPECT_EQ(probe.window_calls, 0);
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "notify"), 2);
   EXPECT_TRUE(db.spans().size() == 1);
+}
+
+// Leaves the process about a megabyte of address space more than it uses, too
+// little for a thread's stack.
+void limit_address_space_to_current_use() {
+  std::size_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  const rlim_t used = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+  const rlimit limit{used + (1 << 20), used + (1 << 20)};
+  setrlimit(RLIMIT_AS, &limit);
+}
+
+TEST(Spawn, a_thread_that_cannot_start_ends_the_program_with_the_system_error) {
+  CaptureDb db;
+  FakeProbe probe;
+  RecordingNotifier notifier;
+  EXPECT_DEATH(
+      {
+        limit_address_space_to_current_use();
+        spawn(db.state(), probe, notifier);
+      },
+      "failed to spawn thread: Resource temporarily unavailable \\(os error 11\\)");
 }
 
 }  // namespace

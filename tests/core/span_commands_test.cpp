@@ -99,7 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"1|800|1000|before", "2|2000|2200|after"}},
         ClearCase{"an_empty_range_splits_at_that_second_and_drops_zero_length_spans_there", 1500, 1500,
                   {{1000, 2000, "covers"}, {1500, 1500, "point"}, {1500, 1600, "starts-there"}},
-                  {"1|1000|1500|covers", "3|1500|1600|starts-there", "4|1500|2000|covers"}}),
+                  {"1|1000|1500|covers", "3|1500|1600|starts-there", "4|1500|2000|covers"}},
+        ClearCase{"a_reversed_range_changes_nothing", 2000, 1000,
+                  {{900, 2100, "covers"}, {1200, 1300, "in"}, {1500, 2500, "across"}},
+                  {"1|900|2100|covers", "2|1200|1300|in", "3|1500|2500|across"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SpanCommands, insert_spans_stores_all_or_none) {

@@ -48,16 +48,27 @@ TEST(CreateDirAll, creates_parents_and_accepts_an_existing_folder) {
   EXPECT_TRUE(create_dir_all(dir).ok());
 }
 
-TEST(CreateDirAll, a_file_in_the_way_fails_with_the_io_error_text) {
+struct BlockedCase {
+  const char* name;
+  const char* folder;  // below the temporary folder, which holds a file "com.torqa.pelmor"
+  const char* text;
+};
+
+class CreateDirAllBlocked : public ::testing::TestWithParam<BlockedCase> {};
+
+TEST_P(CreateDirAllBlocked, fails_with_the_system_text_and_number) {
   pelmor::testing::TempDir tmp;
   std::ofstream(tmp.file("com.torqa.pelmor")) << "x";
-  auto made = create_dir_all(tmp.file("com.torqa.pelmor"));
+  auto made = create_dir_all(tmp.file(GetParam().folder));
   ASSERT_FALSE(made.ok());
-  EXPECT_FALSE(made.error().message.empty());
-  auto nested = create_dir_all(tmp.file("com.torqa.pelmor/inner"));
-  ASSERT_FALSE(nested.ok());
-  EXPECT_EQ(nested.error().message, "Not a directory");
+  EXPECT_EQ(made.error().message, GetParam().text);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CreateDirAllBlocked,
+    ::testing::Values(BlockedCase{"file_at_the_folder", "com.torqa.pelmor", "Not a directory (os error 20)"},
+                      BlockedCase{"file_as_a_parent", "com.torqa.pelmor/inner", "Not a directory (os error 20)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pelmor::platform

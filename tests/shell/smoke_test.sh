@@ -87,13 +87,13 @@ done
 quit_instance "quit after the restart"
 
 # A file where the data folder belongs: setup fails with the hook's text and the
-# I/O error, and the program ends with a failure status.
+# system's error text and number, and the program ends with a failure status.
 blocked=$home/blocked
 mkdir -p "$blocked/.local/share"
 echo "in the way" >"$blocked/.local/share/com.torqa.pelmor"
 HOME=$blocked timeout 30 "$bin" >/dev/null 2>"$home/setup-stderr"
 status=$?
 [[ $status -ne 0 && $status -ne 124 ]] || fail "a blocked data folder did not end the program (status $status)"
-grep -qx 'Failed to setup app: error encountered during setup hook: Not a directory' "$home/setup-stderr" ||
+grep -qx 'Failed to setup app: error encountered during setup hook: Not a directory (os error 20)' "$home/setup-stderr" ||
   fail "setup failure text: $(cat "$home/setup-stderr")"
 echo "smoke test passed"

@@ -4,13 +4,15 @@
 #include <filesystem>
 #include <system_error>
 
+#include "util/os_error.h"
+
 namespace pelmor::platform {
 
 Result<void> create_dir_all(const std::string& path) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
   if (!ec && !std::filesystem::is_directory(path, ec)) ec = std::make_error_code(std::errc::not_a_directory);
-  if (ec) return make_error(ec.message());
+  if (ec) return util::os_error(ec.value());
   return {};
 }
 

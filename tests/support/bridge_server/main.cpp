@@ -26,6 +26,8 @@
 #include "state/app_state.h"
 #include "support/fake_credential_store.h"
 #include "support/fake_screen_access.h"
+#include "util/file_size_limit.h"
+#include "util/serial_worker.h"
 
 namespace {
 
@@ -74,6 +76,7 @@ Options parse_options(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  util::fail_writes_past_the_file_size_limit();
   const Options options = parse_options(argc, argv);
 
   auto conn = db::open(options.db_path);
@@ -83,12 +86,14 @@ int main(int argc, char** argv) {
   }
   AppState state(std::move(*conn));
   testing::FakeCredentialStore credentials;
+  util::SerialWorker credential_worker;
   testing::FakeScreenAccess screen;
   NoIcons icons;
   commands::SavePathRegistry save_paths;
   commands::Services services;
   services.state = &state;
   services.credentials = &credentials;
+  services.credential_worker = &credential_worker;
   services.screen_access = &screen;
   services.app_icons = &icons;
   services.save_paths = &save_paths;
