@@ -41,6 +41,10 @@ platform::CredentialStore& Call::credentials() const {
   return required(services_.credentials, "CredentialStore");
 }
 
+util::SerialWorker& Call::credential_worker() const {
+  return required(services_.credential_worker, "credential worker");
+}
+
 platform::AppIconSource& Call::app_icons() const {
   return required(services_.app_icons, "AppIconSource");
 }

@@ -39,6 +39,7 @@ class Call {
   AppState& state() const;
   platform::ScreenAccess& screen_access() const;
   platform::CredentialStore& credentials() const;
+  util::SerialWorker& credential_worker() const;
   platform::AppIconSource& app_icons() const;
   SavePathRegistry& save_paths() const;
   platform::LoginItem& login_item() const;

@@ -15,6 +15,10 @@ class AppIconSource;
 class LoginItem;
 }  // namespace pelmor::platform
 
+namespace pelmor::util {
+class SerialWorker;
+}
+
 namespace pelmor::commands {
 
 class SavePathRegistry;
@@ -23,6 +27,9 @@ struct Services {
   AppState* state = nullptr;
   platform::ScreenAccess* screen_access = nullptr;
   platform::CredentialStore* credentials = nullptr;
+  // Runs every credential-store call, off the caller's thread and in order: a
+  // keyring prompt may wait for the user for minutes.
+  util::SerialWorker* credential_worker = nullptr;
   platform::AppIconSource* app_icons = nullptr;
   SavePathRegistry* save_paths = nullptr;  // the paths save_pdf may write
   platform::LoginItem* login_item = nullptr;

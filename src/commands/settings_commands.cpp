@@ -2,42 +2,54 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "db/db.h"
 #include "platform/credential_store.h"
 #include "state/app_state.h"
+#include "util/serial_worker.h"
 
 namespace pelmor::commands {
 namespace {
 
 using db::Connection;
 using platform::CredentialStore;
+using Rows = std::map<std::string, std::string>;
 
-Result<void> delete_setting_row(Connection& conn, std::string_view key) {
-  auto stmt = conn.prepare("DELETE FROM settings WHERE key = ?1");
+// Deletes the row of a secret key so that its bytes leave the file:
+// secure_delete overwrites the freed cell, and the checkpoint carries that page
+// from the write-ahead log into the file and empties the log, which held the
+// row's earlier pages. With `value`, only a row still holding that value goes.
+Result<void> erase_secret_row(Connection& conn, std::string_view key,
+                              std::optional<std::string_view> value = std::nullopt) {
+  auto stmt = conn.prepare(value ? "DELETE FROM settings WHERE key = ?1 AND value = ?2"
+                                 : "DELETE FROM settings WHERE key = ?1");
   if (!stmt) return stmt.error();
   if (auto r = stmt->bind(1, key); !r) return r;
-  return stmt->run();
-}
-
-// Files written before the credential store was used may still hold secrets in
-// the table. Each is moved into the store; one the store refuses stays where it
-// is and is read from the table as before.
-Result<void> move_secret_rows(Connection& conn, CredentialStore& store) {
-  for (std::string_view key : kSecretSettingKeys) {
-    auto value = db::get_setting(conn, key);
-    if (!value) continue;
-    if (!store.set(key, *value)) continue;
-    if (auto r = delete_setting_row(conn, key); !r) return r;
+  if (value) {
+    if (auto r = stmt->bind(2, *value); !r) return r;
   }
-  return {};
+  auto was = conn.prepare("PRAGMA secure_delete");
+  if (!was) return was.error();
+  if (auto row = was->step(); !row) return row.error();
+  const bool was_on = was->get_int64(0).ok() && *was->get_int64(0) != 0;
+  if (auto r = conn.execute_batch("PRAGMA secure_delete = 1"); !r) return r;
+  Result<void> deleted = stmt->run();
+  const bool any = conn.changes() > 0;
+  if (!was_on) (void)conn.execute_batch("PRAGMA secure_delete = 0");
+  if (!deleted || !any) return deleted;
+  // A reader of another connection may keep the log from being emptied; the
+  // overwritten page is in it all the same, and the next checkpoint finishes.
+  return conn.execute_batch("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
-Result<std::map<std::string, std::string>> read_setting_rows(Connection& conn) {
+Result<Rows> read_setting_rows(Connection& conn) {
   auto stmt = conn.prepare("SELECT key, value FROM settings");
   if (!stmt) return stmt.error();
-  std::map<std::string, std::string> rows;
+  Rows rows;
   for (;;) {
     auto more = stmt->step();
     if (!more) return more.error();
@@ -50,41 +62,69 @@ Result<std::map<std::string, std::string>> read_setting_rows(Connection& conn) {
   }
 }
 
-Result<Value> get_settings(Call& call) {
-  auto conn = call.state().conn.lock();
-  CredentialStore& store = call.credentials();
-  if (auto r = move_secret_rows(*conn, store); !r) return r.error();
-  auto rows = read_setting_rows(*conn);
-  if (!rows) return rows.error();
+// Files written before the credential store was used may still hold secrets in
+// the table. Each is moved into the store; one the store refuses stays where it
+// is and is read from the table as before. Runs on the credential worker; the
+// lock is taken only for the deletions.
+Result<void> move_secret_rows(AppState& state, CredentialStore& store, const Rows& rows) {
+  std::vector<std::pair<std::string_view, std::string_view>> moved;
   for (std::string_view key : kSecretSettingKeys) {
-    auto secret = store.get(key);
-    // An item that cannot be read is left out; the interface then uses its default.
-    if (secret && secret->has_value()) (*rows)[std::string(key)] = **secret;
+    auto row = rows.find(std::string(key));
+    if (row == rows.end()) continue;
+    if (store.set(key, row->second)) moved.emplace_back(key, row->second);
   }
-  Value out = Value::object();
-  for (auto& [key, value] : *rows) out[key] = std::move(value);
-  return out;
+  if (moved.empty()) return {};
+  auto conn = state.conn.lock();
+  for (auto [key, value] : moved) {
+    if (auto r = erase_secret_row(*conn, key, value); !r) return r;
+  }
+  return {};
+}
+
+// The table is read under the lock at once; the store's part follows on the
+// credential worker, so the sampler and other commands go on meanwhile.
+void get_settings(Call& call, Responder respond) {
+  AppState& state = call.state();
+  CredentialStore& store = call.credentials();
+  auto rows = read_setting_rows(*state.conn.lock());
+  if (!rows) return respond(rows.error());
+  call.credential_worker().post([&state, &store, rows = std::move(*rows), respond]() mutable {
+    if (auto r = move_secret_rows(state, store, rows); !r) return respond(r.error());
+    for (std::string_view key : kSecretSettingKeys) {
+      auto secret = store.get(key);
+      // An item that cannot be read is left out; the interface then uses its default.
+      if (secret && secret->has_value()) rows[std::string(key)] = **secret;
+    }
+    Value out = Value::object();
+    for (auto& [key, value] : rows) out[key] = std::move(value);
+    respond(std::move(out));
+  });
 }
 
 // A secret goes to the store only; an empty value removes it. A row left from
 // before is deleted once the store has the value.
-Result<void> set_secret(Connection& conn, CredentialStore& store, std::string_view key,
-                        std::string_view value) {
+void set_secret(AppState& state, CredentialStore& store, const std::string& key, const std::string& value,
+                const Responder& respond) {
   Result<void> stored = value.empty() ? store.remove(key) : store.set(key, value);
-  if (!stored) return stored;
-  return delete_setting_row(conn, key);
+  if (!stored) return respond(stored.error());
+  if (auto r = erase_secret_row(*state.conn.lock(), key); !r) return respond(r.error());
+  respond(Value());
 }
 
-Result<Value> set_setting(Call& call) {
+void set_setting(Call& call, Responder respond) {
   auto key = call.arg<std::string>("key");
-  if (!key) return key.error();
+  if (!key) return respond(key.error());
   auto value = call.arg<std::string>("value");
-  if (!value) return value.error();
-  auto conn = call.state().conn.lock();
-  Result<void> done = is_secret_setting(*key) ? set_secret(*conn, call.credentials(), *key, *value)
-                                              : db::set_setting(*conn, *key, *value);
-  if (!done) return done.error();
-  return Value();
+  if (!value) return respond(value.error());
+  AppState& state = call.state();
+  if (!is_secret_setting(*key)) {
+    if (auto r = db::set_setting(*state.conn.lock(), *key, *value); !r) return respond(r.error());
+    return respond(Value());
+  }
+  CredentialStore& store = call.credentials();
+  call.credential_worker().post([&state, &store, key = std::move(*key), value = std::move(*value), respond] {
+    set_secret(state, store, key, value, respond);
+  });
 }
 
 }  // namespace
@@ -94,8 +134,8 @@ bool is_secret_setting(std::string_view key) {
 }
 
 void register_settings_commands(CommandTable& table) {
-  table.add("get_settings", get_settings);
-  table.add("set_setting", set_setting);
+  table.add_async("get_settings", get_settings);
+  table.add_async("set_setting", set_setting);
 }
 
 }  // namespace pelmor::commands

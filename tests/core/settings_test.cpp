@@ -2,6 +2,10 @@
 // credential store (a fake here) and never in the settings table.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <iterator>
 #include <string>
 
 #include "commands/settings_commands.h"
@@ -120,6 +124,108 @@ TEST(settings, database_errors_are_the_commands_error_text) {
   EXPECT_EQ(reply_text(core, "get_settings"),
             R"({"err":"Invalid column type Blob at index: 1, name: value"})");
 }
+
+TEST(settings, a_secret_with_a_nul_is_refused_and_nothing_is_stored) {
+  TestCore core;
+  EXPECT_EQ(reply_text(core, "set_setting", set("api_key", std::string("sk-a\0b", 6))),
+            R"({"err":"a credential may not contain a NUL character"})");
+  EXPECT_TRUE(core.credentials.items.empty());
+  EXPECT_EQ(table_rows(core), "");
+}
+
+// A keyring prompt waiting for the user (a held store) holds up neither the
+// caller, nor other commands, nor the database lock the sampler needs.
+struct PromptCase {
+  const char* name;
+  const char* old_row;  // an older file's secret row, or nullptr
+  const char* command;
+  Json args;
+};
+void PrintTo(const PromptCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyringPrompt : public ::testing::TestWithParam<PromptCase> {};
+
+TEST_P(KeyringPrompt, leaves_the_caller_the_lock_and_other_commands_free) {
+  using namespace std::chrono_literals;
+  const PromptCase& c = GetParam();
+  TestCore core;
+  if (c.old_row) {
+    ASSERT_TRUE(db::set_setting(*core.conn(), "api_key", c.old_row).ok());
+  }
+  core.credentials.hold();
+  std::promise<Result<Value>> reply;
+  auto dispatched = std::async(std::launch::async, [&] {
+    core.dispatcher->dispatch(c.command, c.args, [&](Result<Value> r) { reply.set_value(std::move(r)); });
+  });
+  const bool returned = dispatched.wait_for(2s) == std::future_status::ready;
+  auto others = std::async(std::launch::async, [&] {
+    return core.call("set_setting", set("biz_name", "Torqa")).ok() &&
+           core.call("get_spans", Json{{"startTs", 0}, {"endTs", 10}}).ok() &&
+           core.conn()->execute_batch("INSERT INTO spans (start_ts, end_ts, app, title, idle) "
+                                      "VALUES (1, 6, 'Editor', 'x', 0)").ok();
+  });
+  const bool others_done = others.wait_for(2s) == std::future_status::ready;
+  auto settled = reply.get_future();
+  const bool waited = settled.wait_for(0s) == std::future_status::timeout;
+  core.credentials.release();
+
+  EXPECT_TRUE(returned) << "the call waited for the prompt";
+  EXPECT_TRUE(others_done) << "other commands waited for the prompt";
+  EXPECT_TRUE(others.get());
+  EXPECT_TRUE(waited) << "the command answered before the prompt was done";
+  ASSERT_EQ(settled.wait_for(10s), std::future_status::ready);
+  EXPECT_TRUE(settled.get().ok());
+  EXPECT_EQ(core.credentials.items.at("api_key"), "sk-new");
+  EXPECT_EQ(table_rows(core), "biz_name=Torqa;");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    settings, KeyringPrompt,
+    ::testing::Values(PromptCase{"saving_a_secret", nullptr, "set_setting", set("api_key", "sk-new")},
+                      PromptCase{"moving_an_older_files_secret", "sk-new", "get_settings", Json::object()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A secret row leaving the table leaves the file's bytes too (the database and
+// its write-ahead log), also where SQLite does not overwrite deleted rows.
+struct EraseCase {
+  const char* name;
+  bool secure_delete_default;
+  const char* command;
+  Json args;
+};
+void PrintTo(const EraseCase& c, std::ostream* os) { *os << c.name; }
+
+class SecretRowErased : public ::testing::TestWithParam<EraseCase> {};
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_P(SecretRowErased, from_the_files_bytes) {
+  const EraseCase& c = GetParam();
+  TestCore core;
+  const std::string secret = "sk-ant-0ld-f1le-5ecret";
+  exec(core, c.secure_delete_default ? "PRAGMA secure_delete = 1" : "PRAGMA secure_delete = 0");
+  ASSERT_TRUE(db::set_setting(*core.conn(), "biz_name", "Torqa").ok());
+  ASSERT_TRUE(db::set_setting(*core.conn(), "api_key", secret).ok());
+  exec(core, "PRAGMA wal_checkpoint(TRUNCATE)");  // an older file: the row is in the database itself
+  ASSERT_TRUE(db::set_setting(*core.conn(), "rounding_minutes", "15").ok());  // and the log is in use
+  ASSERT_NE(file_bytes(core.db_path).find(secret), std::string::npos);
+
+  ASSERT_TRUE(core.call(c.command, c.args).ok());
+  EXPECT_EQ(table_rows(core), "biz_name=Torqa;rounding_minutes=15;");
+  EXPECT_EQ(file_bytes(core.db_path).find(secret), std::string::npos);
+  EXPECT_EQ(file_bytes(core.db_path + "-wal").find(secret), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    settings, SecretRowErased,
+    ::testing::Values(EraseCase{"moved_on_read", true, "get_settings", Json::object()},
+                      EraseCase{"moved_on_read_without_secure_delete", false, "get_settings", Json::object()},
+                      EraseCase{"replaced", false, "set_setting", set("api_key", "sk-new")},
+                      EraseCase{"removed", false, "set_setting", set("api_key", "")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pelmor::commands

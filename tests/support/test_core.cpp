@@ -1,6 +1,8 @@
 #include "support/test_core.h"
 
-#include <optional>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -18,6 +20,7 @@ TestCore::TestCore() : db_path(dir.file("pelmor.db")) {
   state = std::make_unique<AppState>(open_or_fail(db_path));
   services.state = state.get();
   services.credentials = &credentials;
+  services.credential_worker = &credential_worker;
   services.screen_access = &screen;
   dispatcher = std::make_unique<commands::Dispatcher>(services);
 }
@@ -25,15 +28,13 @@ TestCore::TestCore() : db_path(dir.file("pelmor.db")) {
 TestCore::~TestCore() = default;
 
 Result<commands::Value> TestCore::call(std::string_view name, const commands::Args& args) {
-  std::optional<Result<commands::Value>> reply;
-  int replies = 0;
-  dispatcher->dispatch(name, args, [&](Result<commands::Value> r) {
-    ++replies;
-    reply.emplace(std::move(r));
-  });
-  // Synchronous commands settle before dispatch returns, and only once.
-  if (replies != 1) return make_error("settled " + std::to_string(replies) + " times");
-  return std::move(*reply);
+  auto reply = std::make_shared<std::promise<Result<commands::Value>>>();
+  auto settled = reply->get_future();
+  dispatcher->dispatch(name, args, [reply](Result<commands::Value> r) { reply->set_value(std::move(r)); });
+  if (settled.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    return make_error("no reply within 10 s");
+  }
+  return settled.get();
 }
 
 }  // namespace pelmor::testing

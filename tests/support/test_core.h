@@ -16,6 +16,7 @@
 #include "support/fake_credential_store.h"
 #include "support/fake_screen_access.h"
 #include "support/temp_dir.h"
+#include "util/serial_worker.h"
 
 namespace pelmor::testing {
 
@@ -24,9 +25,9 @@ class TestCore {
   TestCore();
   ~TestCore();
 
-  // Dispatches and returns the reply; a name outside the table gives
-  // "Command {name} not found". A command that did not settle exactly once
-  // before returning gives "settled N times".
+  // Dispatches and waits for the reply; a name outside the table gives
+  // "Command {name} not found". A command that has not settled within 10 s
+  // gives "no reply within 10 s".
   Result<commands::Value> call(std::string_view name, const commands::Args& args = commands::Json::object());
 
   // The store's connection, locked, for arranging rows and checking them.
@@ -39,6 +40,8 @@ class TestCore {
   FakeScreenAccess screen;
   commands::Services services;
   std::unique_ptr<commands::Dispatcher> dispatcher;
+  // Last, so that it ends (running what is queued) before what its jobs use.
+  util::SerialWorker credential_worker;
 };
 
 // Opens path with db::open; throws when that fails, which fails the test.

@@ -22,9 +22,21 @@ const SecretSchema* schema() {
   return &s;
 }
 
+// A create-keyring or unlock prompt the user cancelled leaves no usable
+// collection, and libsecret passes on the service's raw D-Bus error ("Object
+// does not exist at path …") or a locked-collection error.
+bool prompt_cancelled(const GError* error) {
+  if (error->domain == G_DBUS_ERROR) {
+    return error->code == G_DBUS_ERROR_UNKNOWN_METHOD || error->code == G_DBUS_ERROR_UNKNOWN_OBJECT;
+  }
+  return error->domain == SECRET_ERROR &&
+         (error->code == SECRET_ERROR_IS_LOCKED || error->code == SECRET_ERROR_NO_SUCH_OBJECT);
+}
+
 // Takes the GError; its text is the store's own message (never the secret).
 Error take_error(GError* error) {
   Error e = make_error(error && error->message ? error->message : "credential store failure");
+  if (error && prompt_cancelled(error)) e = make_error(std::string(kKeyringPromptCancelledText));
   g_clear_error(&error);
   return e;
 }
@@ -44,10 +56,7 @@ Result<std::optional<std::string>> SecretStore::get(std::string_view key) {
 }
 
 Result<void> SecretStore::set(std::string_view key, std::string_view secret) {
-  // The service takes a C string: a NUL would cut the secret short unnoticed.
-  if (secret.find('\0') != std::string_view::npos) {
-    return make_error("a credential may not contain a NUL character");
-  }
+  if (secret.find('\0') != std::string_view::npos) return make_error(std::string(kSecretWithNulText));
   const std::string account(key);
   const std::string value(secret);
   const std::string label = "Pelmor: " + account;

@@ -5,6 +5,11 @@
 
 namespace pelmor::platform::linux_impl {
 
+// A write or removal that needed the keyring unlocked (or created) and whose
+// prompt was cancelled fails with this text.
+inline constexpr std::string_view kKeyringPromptCancelledText =
+    "the keyring was not unlocked (its prompt was cancelled), so nothing was saved";
+
 class SecretStore : public CredentialStore {
  public:
   Result<std::optional<std::string>> get(std::string_view key) override;

@@ -103,5 +103,32 @@ TEST_F(SecretServiceStore, settings_commands_keep_secrets_in_the_keyring) {
   EXPECT_FALSE(core.call("get_settings")->contains("api_key"));
 }
 
+// A Secret Service whose prompts all end cancelled (no keyring yet, and no
+// display for the prompter): a save fails with a text a person can act on,
+// and the settings command passes it on.
+class CancelledPrompt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* service = std::getenv("PELMOR_SECRET_SERVICE");
+    if (service == nullptr || std::string(service) != "prompts-cancelled") {
+      GTEST_SKIP() << "needs PELMOR_KEYRING=none tests/support/with_secret_service";
+    }
+  }
+  SecretStore store;
+};
+
+TEST_F(CancelledPrompt, fails_the_save_with_a_clear_text) {
+  auto stored = store.set("api_key", "sk-never-kept");
+  ASSERT_FALSE(stored.ok());
+  EXPECT_EQ(stored.error().message, kKeyringPromptCancelledText);
+
+  testing::TestCore core;
+  core.services.credentials = &store;
+  auto saved = core.call("set_setting", commands::Json{{"key", "api_key"}, {"value", "sk-never-kept"}});
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error().message, kKeyringPromptCancelledText);
+  EXPECT_EQ(db::get_setting(*core.conn(), "api_key"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace pelmor::platform::linux_impl
