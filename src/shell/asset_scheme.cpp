@@ -7,12 +7,27 @@
 namespace pelmor::shell {
 namespace {
 
+// The page reaches the network only through the HTTP component, whose
+// allow-list then decides: its own fetches, images, sockets, beacons, frames and
+// workers may reach nothing but our own scheme, and data:/blob: where the
+// interface shows images and fonts. Styles may be inline (React sets them); they
+// load nothing the other sources do not allow. The development server's page is
+// not served here and so keeps its own rules.
+constexpr const char* kContentSecurityPolicy =
+    "default-src 'none'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' data: blob:; font-src 'self' data:; connect-src 'self'; "
+    "media-src 'self' data: blob:; frame-src 'self'; worker-src 'self' blob:; "
+    "manifest-src 'self'; object-src 'none'; base-uri 'self'; form-action 'self'";
+
 void finish(WebKitURISchemeRequest* request, int status, const std::string& body, const char* content_type) {
   GBytes* bytes = g_bytes_new(body.data(), body.size());
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
   webkit_uri_scheme_response_set_content_type(response, content_type);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Security-Policy", kContentSecurityPolicy);
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
   g_object_unref(stream);

@@ -248,5 +248,83 @@ TEST_F(HttpClientTest, refuses_header_injection_and_reused_ids) {
   EXPECT_EQ((*a.head)->status, 204);
 }
 
+// A method is sent as written on the request line: only a token may be.
+class HttpMethod : public HttpClientTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(HttpMethod, that_is_not_a_token_is_refused_before_any_connection) {
+  LocalServer server(8791, [](const ReceivedRequest&, const Send& send) { send("HTTP/1.1 204 No Content\r\n\r\n"); });
+  HttpClient client(scope, loop.post());
+  Seen seen;
+  HttpRequest request = get("http://127.0.0.1:8791/v1/messages");
+  request.method = GetParam();
+  auto started = client.start(20, request, record(seen));
+  ASSERT_FALSE(started.ok());
+  EXPECT_EQ(started.error().message, "invalid request method");
+  EXPECT_FALSE(loop.run_until([&] { return seen.head.has_value(); }, 300ms));
+  EXPECT_EQ(server.connections(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HttpMethod,
+                         ::testing::Values("GET / HTTP/1.1\r\nHost: 127.0.0.1:8792\r\n\r\nGET", "POST\r\n",
+                                           "POST\n", "PO ST", "", "GET\t", std::string("GET\0X", 5), "GÉT",
+                                           "GET(1)"));
+
+TEST_F(HttpClientTest, a_method_that_is_a_token_is_sent_as_written) {
+  LocalServer server(8791, [](const ReceivedRequest&, const Send& send) { send("HTTP/1.1 204 No Content\r\n\r\n"); });
+  HttpClient client(scope, loop.post());
+  Seen seen;
+  HttpRequest request = get("http://127.0.0.1:8791/dav");
+  request.method = "M-SEARCH";
+  ASSERT_TRUE(client.start(21, request, record(seen)).ok());
+  ASSERT_TRUE(loop.run_until([&] { return seen.settled(); }));
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_TRUE(server.requests()[0].head.starts_with("M-SEARCH /dav HTTP/1.1\r\n")) << server.requests()[0].head;
+}
+
+// Credentials follow a redirect within the origin only. 127.0.0.1 and
+// localhost are both allowed, and both reach the one test server.
+struct RedirectCase {
+  const char* name;
+  const char* location;
+  bool credentials_follow;
+};
+void PrintTo(const RedirectCase& c, std::ostream* os) { *os << c.name; }
+
+class RedirectCredentials : public HttpClientTest, public ::testing::WithParamInterface<RedirectCase> {};
+
+TEST_P(RedirectCredentials, follow_only_within_the_origin) {
+  const RedirectCase& c = GetParam();
+  LocalServer server(8791, [&](const ReceivedRequest& request, const Send& send) {
+    if (request.head.starts_with("GET /start")) {
+      send(std::string("HTTP/1.1 307 Temporary Redirect\r\nLocation: ") + c.location + "\r\nContent-Length: 0\r\n\r\n");
+    } else {
+      send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    }
+  });
+  HttpClient client(scope, loop.post());
+  Seen seen;
+  HttpRequest request = get("http://127.0.0.1:8791/start");
+  request.headers = {{"Authorization", "Bearer ya29.token"}, {"X-API-Key", "sk-ant-key"},
+                     {"Cookie", "sid=1"}, {"anthropic-version", "2023-06-01"}};
+  ASSERT_TRUE(client.start(22, request, record(seen)).ok());
+  ASSERT_TRUE(loop.run_until([&] { return seen.settled(); }));
+  ASSERT_TRUE(seen.head && seen.head->ok());
+  auto received = server.requests();
+  ASSERT_EQ(received.size(), 2u);
+  const std::string& second = received[1].head;
+  EXPECT_TRUE(second.starts_with("GET /next HTTP/1.1\r\n")) << second;
+  for (const char* line : {"Authorization: Bearer ya29.token\r\n", "X-API-Key: sk-ant-key\r\n", "Cookie: sid=1\r\n"}) {
+    EXPECT_EQ(second.find(line) != std::string::npos, c.credentials_follow) << line << second;
+  }
+  EXPECT_NE(second.find("anthropic-version: 2023-06-01\r\n"), std::string::npos) << second;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RedirectCredentials,
+    ::testing::Values(RedirectCase{"same_origin", "/next", true},
+                      RedirectCase{"same_origin_absolute", "http://127.0.0.1:8791/next", true},
+                      RedirectCase{"another_host", "http://localhost:8791/next", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace pelmor::shell

@@ -16,6 +16,7 @@
 #include "shell/tray.h"
 #include "state/app_state.h"
 #include "support/temp_dir.h"
+#include "shell/local_server.h"
 
 namespace pelmor::shell {
 
@@ -266,6 +267,45 @@ TEST_F(Lifecycle, the_view_stays_on_our_page_and_only_it_has_the_bridge) {
   EXPECT_EQ(evaluate(app, "String(document.querySelector('iframe').contentWindow.location.href)"), "about:blank");
 }
 
+// The page's own requests reach no host: only the HTTP component, with its
+// allow-list, may. A listener on a loopback port off the list never sees a
+// connection, whatever the page tries.
+TEST_F(Lifecycle, the_page_by_itself_reaches_no_other_origin) {
+  pelmor::testing::LocalServer listener(0, [](const pelmor::testing::ReceivedRequest&, const auto& send) {
+    send("HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: *\r\nContent-Length: 2\r\n\r\nok");
+  });
+  create_main_window(app);
+  auto* view = WEBKIT_WEB_VIEW(app.view);
+  for (int i = 0; i < 200 && webkit_web_view_is_loading(view); ++i) settle();
+  const std::string script = "const base = 'http://127.0.0.1:" + std::to_string(listener.port()) + R"JS(/';
+      const settle = (start) => new Promise((resolve) => {
+        try { start(resolve); } catch (e) { resolve("refused"); }
+      });
+      const fetched = await settle((resolve) => fetch(base + "fetch").then(
+          async (r) => resolve("read " + await r.text()), () => resolve("refused")));
+      const image = await settle((resolve) => {
+        const img = new Image();
+        img.onload = () => resolve("loaded");
+        img.onerror = () => resolve("refused");
+        img.src = base + "image.png";
+      });
+      const socket = await settle((resolve) => {
+        const ws = new WebSocket(base.replace("http:", "ws:") + "socket");
+        ws.onopen = () => resolve("open");
+        ws.onerror = () => resolve("refused");
+      });
+      try { navigator.sendBeacon(base + "beacon", "x"); } catch (e) {}
+      const frame = document.createElement("iframe");
+      frame.src = base + "frame";
+      document.body.appendChild(frame);
+      return [fetched, image, socket].join("|");)JS";
+  EXPECT_EQ(await_in_page(app, script.c_str()), "refused|refused|refused");
+  for (int i = 0; i < 7; ++i) settle();  // time enough for the beacon and the frame to go out
+  EXPECT_EQ(listener.connections(), 0);
+  // The page itself still runs: its module script and the lazily loaded parts.
+  EXPECT_EQ(evaluate(app, "document.getElementById('root').childElementCount > 0"), "true");
+}
+
 TEST_F(Lifecycle, every_message_from_our_page_settles_even_a_malformed_one) {
   create_main_window(app);
   auto* view = WEBKIT_WEB_VIEW(app.view);
@@ -275,11 +315,14 @@ TEST_F(Lifecycle, every_message_from_our_page_settles_even_a_malformed_one) {
       const replies = [await handler.postMessage(42), await handler.postMessage("{not json"),
                        await handler.postMessage(JSON.stringify({ args: {} })),
                        await handler.postMessage(JSON.stringify({ cmd: "window:close", args: {} })),
-                       await handler.postMessage(JSON.stringify({ cmd: "tracking_status" }))];
+                       await handler.postMessage(JSON.stringify({ cmd: "tracking_status" })),
+                       await handler.postMessage('{"cmd":"tracking_status","args":{"a":' + "[".repeat(100000) +
+                                                 "]".repeat(100000) + "}}")];
       return replies.join("|");)JS"),
             R"({"err":"malformed bridge message"}|{"err":"malformed bridge message"}|)"
             R"({"err":"malformed bridge message"}|{"err":"operation not allowed: window:close"}|)"
-            R"({"err":"the application is still starting"})");
+            R"({"err":"the application is still starting"}|)"
+            R"({"err":"bridge message nested deeper than 64 levels"})");
 }
 
 TEST_F(Lifecycle, a_file_in_place_of_the_data_folder_fails_setup_with_the_io_error) {

@@ -10,6 +10,16 @@ namespace {
 
 constexpr int kMaxRedirects = 20;
 
+// RFC 9110 token characters: what a method may consist of.
+bool is_tchar(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+bool valid_method(const std::string& method) {
+  return !method.empty() && std::all_of(method.begin(), method.end(), is_tchar);
+}
+
 bool valid_header(const Header& h) {
   auto token_char = [](char c) {
     auto u = static_cast<unsigned char>(c);
@@ -93,6 +103,9 @@ void HttpClient::reap_finished() {
 Result<void> HttpClient::start(std::uint64_t id, HttpRequest request, HttpEvents events) {
   auto url = scope_.check(request.url);
   if (!url) return url.error();
+  // Sent as written on the request line: anything but a token could end the
+  // line and start another request or header.
+  if (!valid_method(request.method)) return make_error("invalid request method");
   if (!std::all_of(request.headers.begin(), request.headers.end(), valid_header)) {
     return make_error("invalid request header");
   }
@@ -185,6 +198,19 @@ void follow_method(HttpRequest& request, int status) {
   }
 }
 
+bool same_origin(const Url& a, const Url& b) {
+  return a.scheme == b.scheme && a.host == b.host && a.port == b.port;
+}
+
+// Credentials meant for one origin do not follow a redirect to another, as in
+// browsers.
+void drop_credentials(HttpRequest& request) {
+  std::erase_if(request.headers, [](const Header& h) {
+    const std::string name = lower(h.first);
+    return name == "authorization" || name == "x-api-key" || name == "cookie";
+  });
+}
+
 // One request and its response on a fresh handle; redirects are not followed
 // (the caller checks the target first).
 struct HopOutcome {
@@ -267,6 +293,7 @@ void HttpClient::run(std::shared_ptr<Job> job) {
     if (hop_number >= kMaxRedirects) return finish(make_error("request failed: too many redirects"), false);
     auto checked = scope_.check(outcome.location);
     if (!checked) return finish(checked.error(), false);
+    if (!same_origin(job->url, *checked)) drop_credentials(request);
     job->url = std::move(*checked);
     follow_method(request, hop.head.status);
   }

@@ -154,6 +154,16 @@ TEST_F(BridgeServer, lets_save_pdf_write_only_registered_paths) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "%PDF-");
 }
 
+TEST_F(BridgeServer, refuses_a_message_nested_too_deep_and_goes_on) {
+  const std::string deep = R"({"cmd":"get_spans","args":{"startTs":0,"endTs":1,"x":)" + std::string(100000, '[') +
+                           std::string(100000, ']') + "}}";
+  const std::string refused = request("POST /invoke HTTP/1.1", deep);
+  EXPECT_EQ(refused.substr(0, 12), "HTTP/1.1 400");
+  EXPECT_EQ(body_of(refused), R"({"err":"bridge message nested deeper than 64 levels"})");
+  EXPECT_EQ(body_of(request("POST /invoke HTTP/1.1", R"({"cmd":"get_spans","args":{"startTs":0,"endTs":1}})")),
+            R"({"ok":[]})");
+}
+
 TEST_F(BridgeServer, permits_loopback_pages_and_refuses_other_origins) {
   const std::string preflight =
       request("OPTIONS /invoke HTTP/1.1\r\nOrigin: http://127.0.0.1:5173\r\nAccess-Control-Request-Method: POST");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <future>
 
+#include "commands/message_depth.h"
+
 namespace pelmor::bridge {
 namespace {
 
@@ -21,6 +23,8 @@ HttpResponse err_response(int status, std::string text) {
 
 // The request body as a JSON object, or the reason it is not one.
 Result<Json> read_object(const HttpRequest& request) {
+  // Deeper JSON would overflow the stack where it is copied.
+  if (!commands::nesting_within(request.body)) return make_error(std::string(commands::too_deep_text));
   Json body = Json::parse(request.body, nullptr, /*allow_exceptions=*/false);
   if (body.is_discarded()) return make_error("the body is not JSON");
   if (!body.is_object()) return make_error("the body is not a JSON object");
