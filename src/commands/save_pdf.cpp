@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -11,6 +13,7 @@
 
 #include "commands/base64.h"
 #include "commands/command_table.h"
+#include "util/os_error.h"
 
 namespace pelmor::commands {
 
@@ -18,9 +21,7 @@ const std::string_view unregistered_path_text = "the path was not chosen in a sa
 
 namespace {
 
-Error os_error(int code) {
-  return make_error(std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")");
-}
+using util::os_error;
 
 // "dir/.name.XXXXXX": hidden, beside the target, so the rename stays on one
 // file system.
@@ -35,15 +36,41 @@ std::string temp_name(std::string_view path, std::mt19937_64& random) {
 }
 
 // A new file, created exclusively so no other file is ever written through.
-Result<int> create_temp(std::string_view path, std::string& temp) {
+Result<int> create_temp(std::string_view path, mode_t mode, std::string& temp) {
   std::mt19937_64 random(std::random_device{}());
   for (int attempt = 0; attempt < 16; ++attempt) {
     temp = temp_name(path, random);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) return fd;
     if (errno != EEXIST) return os_error(errno);
   }
   return os_error(EEXIST);
+}
+
+std::string folder_of(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file a save to `path` replaces: path itself, or, when it is a symbolic
+// link, the link's final target, so that the link stays a link. Links are
+// followed as the kernel does, at most 40 of them.
+Result<std::string> replaced_file(const std::string& path) {
+  std::string current = path;
+  for (int links = 0; links <= 40; ++links) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0) {
+      if (errno == ENOENT) return current;  // a new file, or a missing folder the write reports
+      return os_error(errno);
+    }
+    if (!S_ISLNK(st.st_mode)) return current;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+    if (n < 0) return os_error(errno);
+    target.resize(static_cast<std::size_t>(n));
+    current = target.starts_with('/') ? target : folder_of(current) + target;
+  }
+  return os_error(ELOOP);
 }
 
 Result<void> write_all(int fd, std::string_view bytes) {
@@ -56,14 +83,23 @@ Result<void> write_all(int fd, std::string_view bytes) {
   return {};
 }
 
+// The temporary file lies beside the replaced file, so the rename stays on one
+// file system; it takes the replaced file's permission bits (created 0600 until
+// then, so the bytes are never more readable than the file they replace).
 Result<void> write_atomically(const std::string& path, std::string_view bytes) {
+  auto target = replaced_file(path);
+  if (!target) return target.error();
+  struct stat old {};
+  const bool replacing = ::stat(target->c_str(), &old) == 0;
   std::string temp;
-  auto fd = create_temp(path, temp);
+  auto fd = create_temp(*target, replacing ? 0600 : 0666, temp);
   if (!fd) return fd.error();
-  Result<void> written = write_all(*fd, bytes);
+  Result<void> written;
+  if (replacing && ::fchmod(*fd, old.st_mode & 07777) != 0) written = os_error(errno);
+  if (written) written = write_all(*fd, bytes);
   if (written && ::fsync(*fd) != 0) written = os_error(errno);
   if (::close(*fd) != 0 && written) written = os_error(errno);
-  if (written && ::rename(temp.c_str(), path.c_str()) != 0) written = os_error(errno);
+  if (written && ::rename(temp.c_str(), target->c_str()) != 0) written = os_error(errno);
   if (!written) ::unlink(temp.c_str());
   return written;
 }

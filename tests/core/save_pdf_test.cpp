@@ -2,7 +2,10 @@
 // registered paths, written atomically.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -120,6 +123,93 @@ TEST_F(SavePdf, arguments_are_read_before_anything_else) {
             "invalid args `path` for command `save_pdf`: invalid type: integer `5`, expected a string");
   EXPECT_EQ(err("save_pdf", {{"path", "/x"}}),
             "invalid args `base64Data` for command `save_pdf`: command save_pdf missing required key base64Data");
+}
+
+// Replacing what is at the chosen name: the file keeps its permission bits, and
+// a symbolic link stays a link while its final target gets the bytes, written
+// atomically in the target's own folder.
+struct ReplaceCase {
+  const char* name;
+  // Arranges the folder "out" (the chosen name is out/chosen.pdf) and "elsewhere".
+  std::function<void(const std::string& out, const std::string& elsewhere)> arrange;
+  const char* written;    // relative to the test folder: the file that must hold the bytes
+  fs::perms mode;         // its permission bits afterwards
+  std::vector<std::string> links;  // names in "out" that must still be links
+};
+void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
+
+class SavePdfReplace : public SavePdf, public ::testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(SavePdfReplace, keeps_the_mode_and_writes_through_links) {
+  const ReplaceCase& c = GetParam();
+  const std::string elsewhere = core.dir.file("elsewhere");
+  fs::create_directory(elsewhere);
+  c.arrange(out, elsewhere);
+  const std::string path = chosen("chosen.pdf");
+  ok("save_pdf", {{"path", path}, {"base64Data", "JVBERi0AAf8="}});
+  const std::string written = core.dir.file(c.written);
+  EXPECT_EQ(read(written), std::string("%PDF-\x00\x01\xff", 8));
+  EXPECT_FALSE(fs::is_symlink(written));
+  EXPECT_EQ(fs::status(written).permissions() & fs::perms::mask, c.mode);
+  for (const auto& link : c.links) EXPECT_TRUE(fs::is_symlink(out + "/" + link)) << link;
+  // No temporary file is left behind in either folder.
+  for (const auto& folder_path : {out, elsewhere}) {
+    for (const auto& e : fs::directory_iterator(folder_path)) {
+      EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << e.path();
+    }
+  }
+}
+
+const auto kUserOnly = fs::perms::owner_read | fs::perms::owner_write;
+const auto kGroupRead = kUserOnly | fs::perms::group_read;
+
+// What a newly created file gets: 0666 less the umask.
+fs::perms new_file_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return static_cast<fs::perms>(0666 & ~mask);
+}
+
+void file_with_mode(const std::string& path, fs::perms mode) {
+  std::ofstream(path) << "older bytes";
+  fs::permissions(path, mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SavePdfReplace,
+    ::testing::Values(
+        ReplaceCase{"a_private_file_stays_private",
+                    [](const std::string& out, const std::string&) { file_with_mode(out + "/chosen.pdf", kUserOnly); },
+                    "out/chosen.pdf", kUserOnly, {}},
+        ReplaceCase{"a_group_readable_file_stays_so",
+                    [](const std::string& out, const std::string&) { file_with_mode(out + "/chosen.pdf", kGroupRead); },
+                    "out/chosen.pdf", kGroupRead, {}},
+        ReplaceCase{"a_relative_link_stays_and_its_target_is_replaced",
+                    [](const std::string& out, const std::string& elsewhere) {
+                      file_with_mode(elsewhere + "/real.pdf", kUserOnly);
+                      fs::create_symlink("../elsewhere/real.pdf", out + "/chosen.pdf");
+                    },
+                    "elsewhere/real.pdf", kUserOnly, {"chosen.pdf"}},
+        ReplaceCase{"a_chain_of_links_reaches_the_last_target",
+                    [](const std::string& out, const std::string& elsewhere) {
+                      file_with_mode(elsewhere + "/real.pdf", kGroupRead);
+                      fs::create_symlink(elsewhere + "/real.pdf", out + "/middle.pdf");
+                      fs::create_symlink("middle.pdf", out + "/chosen.pdf");
+                    },
+                    "elsewhere/real.pdf", kGroupRead, {"chosen.pdf", "middle.pdf"}},
+        ReplaceCase{"a_dangling_link_creates_its_target",
+                    [](const std::string& out, const std::string& elsewhere) {
+                      fs::create_symlink(elsewhere + "/new.pdf", out + "/chosen.pdf");
+                    },
+                    "elsewhere/new.pdf", new_file_mode(),
+                    {"chosen.pdf"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SavePdf, a_loop_of_links_fails_with_the_system_text) {
+  fs::create_symlink("b.pdf", out + "/a.pdf");
+  fs::create_symlink("a.pdf", out + "/b.pdf");
+  EXPECT_EQ(err("save_pdf", {{"path", chosen("a.pdf")}, {"base64Data", "QQ=="}}),
+            "Too many levels of symbolic links (os error 40)");
 }
 
 }  // namespace
