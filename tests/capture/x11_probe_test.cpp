@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,10 @@
 #include "platform/linux/x11_screen_access.h"
 #include "support/temp_dir.h"
 #include "xvfb.h"
+
+// Last: Xlib defines macros such as None and Success.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace pelmor::platform::linux_impl {
 namespace {
@@ -80,6 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {.net_wm_name = "new", .wm_name = "old", .wm_class = "term\0Term\0"s}, "Term", "new"},
         WindowCase{"wm_name_is_latin1", {.wm_name = "Caf\xe9", .wm_class = "term\0Term\0"s}, "Term",
                    "Café"},
+        WindowCase{"wm_name_as_utf8_string",
+                   {.wm_name = "Überblick — notes", .wm_name_type = "UTF8_STRING", .wm_class = "term\0Term\0"s},
+                   "Term", "Überblick — notes"},
+        WindowCase{"wm_name_as_compound_text",
+                   {.wm_name = "invoice.ts \x1b%G\xe2\x80\x94\x1b%@ acme-portal \xe9",
+                    .wm_name_type = "COMPOUND_TEXT", .wm_class = "xterm\0XTerm\0"s},
+                   "XTerm", "invoice.ts — acme-portal é"},
+        WindowCase{"net_wm_name_is_utf8_even_when_wm_name_is_compound",
+                   {.net_wm_name = "Überblick", .wm_name = "x", .wm_name_type = "COMPOUND_TEXT"}, "", "Überblick"},
         WindowCase{"bad_utf8_title_is_repaired",
                    {.net_wm_name = "a\xff" "b\xc3", .wm_class = "term\0Term\0"s}, "Term",
                    "a\uFFFD" "b\uFFFD"},
@@ -94,6 +108,36 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"no_class_no_title", {}, "", ""},
         WindowCase{"exactly_50_by_50", {.width = 50, .height = 50, .net_wm_name = "small"}, "", "small"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Titles that Xt, Motif and Tk programs set as COMPOUND_TEXT, encoded by Xlib
+// itself, read back as the text they were made from.
+class X11CompoundTitle : public X11, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(X11CompoundTitle, reads_as_the_text_xlib_encoded) {
+  // In a UTF-8 locale Xlib writes what no other set holds as UTF-8 segments.
+  const std::string was = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  Display* dpy = XOpenDisplay(display().c_str());
+  ASSERT_NE(dpy, nullptr);
+  char* list[] = {const_cast<char*>(GetParam())};
+  XTextProperty property{};
+  ASSERT_EQ(Xutf8TextListToTextProperty(dpy, list, 1, XCompoundTextStyle, &property), Success);
+  EXPECT_EQ(property.encoding, XInternAtom(dpy, "COMPOUND_TEXT", False));
+  const std::string bytes(reinterpret_cast<const char*>(property.value), property.nitems);
+  XFree(property.value);
+  XCloseDisplay(dpy);
+  std::setlocale(LC_CTYPE, was.c_str());
+
+  client.set_active(client.create({.wm_name = bytes, .wm_name_type = "COMPOUND_TEXT"}));
+  auto front = probe->front_window();
+  ASSERT_TRUE(front) << front.error().message;
+  EXPECT_EQ(front->title, GetParam()) << ::testing::PrintToString(bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, X11CompoundTitle,
+                         ::testing::Values("invoice.ts — acme-portal", "Café crème", "Zażółć gęślą jaźń",
+                                           "Ελληνικά", "Привет, мир", "日本語のタイトル", "한국어", "中文标题",
+                                           "Termin 📅 ½"));
 
 TEST_F(X11, windows_that_are_no_answer) {
   client.remove_active();

@@ -118,7 +118,7 @@ xcb_window_t XClient::create(const WindowSetup& setup) {
   xcb_create_window(conn_, XCB_COPY_FROM_PARENT, w, root_, 0, 0, setup.width, setup.height, 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
   if (setup.net_wm_name) set_property(w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), *setup.net_wm_name);
-  if (setup.wm_name) set_property(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, *setup.wm_name);
+  if (setup.wm_name) set_property(w, XCB_ATOM_WM_NAME, atom(setup.wm_name_type), *setup.wm_name);
   if (setup.wm_class) set_property(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, *setup.wm_class);
   if (setup.mapped) xcb_map_window(conn_, w);
   sync();

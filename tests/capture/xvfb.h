@@ -32,7 +32,8 @@ struct WindowSetup {
   std::uint16_t width = 200, height = 100;
   bool mapped = true;
   std::optional<std::string> net_wm_name = std::nullopt;  // UTF8_STRING
-  std::optional<std::string> wm_name = std::nullopt;      // STRING (Latin-1)
+  std::optional<std::string> wm_name = std::nullopt;      // of the type below
+  std::string wm_name_type = "STRING";                      // Latin-1, or UTF8_STRING, COMPOUND_TEXT
   std::optional<std::string> wm_class = std::nullopt;     // "instance\0class\0"
 };
 

@@ -55,6 +55,17 @@ std::optional<Property> take_property(xcb_connection_t* c, xcb_get_property_cook
   return Property{reply->type, std::string(data, length > 0 ? static_cast<std::size_t>(length) : 0)};
 }
 
+// A text property decoded by its type; `otherwise` for a type that is none of
+// the three text types.
+std::string title_text(const Property& property, xcb_atom_t utf8_string, xcb_atom_t compound_text,
+                       TextType otherwise) {
+  TextType type = otherwise;
+  if (property.type == utf8_string) type = TextType::Utf8;
+  if (property.type == XCB_ATOM_STRING) type = TextType::Latin1;
+  if (property.type == compound_text) type = TextType::Compound;
+  return text_property_to_utf8(property.bytes, type);
+}
+
 }  // namespace
 
 X11Probe::X11Probe(std::shared_ptr<DesktopEntries> entries, std::optional<std::string> display)
@@ -84,7 +95,8 @@ xcb_connection_t* X11Probe::connection() {
   }
   conn_ = c;
   root_ = screens.data->root;
-  atoms_ = {intern(c, "_NET_ACTIVE_WINDOW"), intern(c, "_NET_WM_NAME"), intern(c, "UTF8_STRING")};
+  atoms_ = {intern(c, "_NET_ACTIVE_WINDOW"), intern(c, "_NET_WM_NAME"), intern(c, "UTF8_STRING"),
+            intern(c, "COMPOUND_TEXT")};
   return conn_;
 }
 
@@ -130,10 +142,9 @@ Result<FrontWindow> X11Probe::front_window() {
 
   FrontWindow front;
   if (net_name && !net_name->bytes.empty()) {
-    front.title = util::to_valid_utf8(net_name->bytes);
+    front.title = title_text(*net_name, atoms_.utf8_string, atoms_.compound_text, TextType::Utf8);
   } else if (name) {
-    front.title = name->type == atoms_.utf8_string ? util::to_valid_utf8(name->bytes)
-                                                   : latin1_to_utf8(name->bytes);
+    front.title = title_text(*name, atoms_.utf8_string, atoms_.compound_text, TextType::Latin1);
   }
   if (wm_class) {
     const WmClass parsed = parse_wm_class(wm_class->bytes);

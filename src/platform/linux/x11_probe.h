@@ -32,7 +32,7 @@ class X11Probe : public ActivityProbe {
 
  private:
   struct Atoms {
-    xcb_atom_t net_active_window, net_wm_name, utf8_string;
+    xcb_atom_t net_active_window, net_wm_name, utf8_string, compound_text;
   };
   // The live connection, connecting first when needed; nullptr when none.
   xcb_connection_t* connection();

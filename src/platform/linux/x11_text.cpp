@@ -1,5 +1,8 @@
 #include "platform/linux/x11_text.h"
 
+#include "platform/linux/compound_text.h"
+#include "util/utf8.h"
+
 namespace pelmor::platform::linux_impl {
 
 std::string latin1_to_utf8(std::string_view bytes) {
@@ -15,6 +18,15 @@ std::string latin1_to_utf8(std::string_view bytes) {
     }
   }
   return out;
+}
+
+std::string text_property_to_utf8(std::string_view bytes, TextType type) {
+  switch (type) {
+    case TextType::Utf8: return util::to_valid_utf8(bytes);
+    case TextType::Latin1: return latin1_to_utf8(bytes);
+    case TextType::Compound: return compound_text_to_utf8(bytes);
+  }
+  return util::to_valid_utf8(bytes);
 }
 
 WmClass parse_wm_class(std::string_view bytes) {
