@@ -38,6 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompoundCase{"gb2312_short_form", "\x1b$A\x56\x50\x4e\x44\x1b(B", "中文"},
         CompoundCase{"ksc5601_right_half", "\x1b$)C\xc7\xd1\xb1\xdb", "한글"},
         CompoundCase{"katakana_right_half", "\x1b)I\xb1\xb2", "ｱｲ"},
+        CompoundCase{"jis_roman_left_half", "\x1b(J\\" "100\x1b(B\\", "¥100\\"},
         CompoundCase{"extended_segment", "\x1b%/1\x80\x8c" "iso8859-14\x02\xa1!", "Ḃ!"},
         CompoundCase{"extended_segment_named_with_a_suffix", "\x1b%/2\x80\x89" "big5-0\x02\xa4\xa4!", "中!"},
         CompoundCase{"direction_marks_carry_no_text", "\x9b" "2]abc\x9b]", "abc"},

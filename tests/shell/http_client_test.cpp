@@ -316,7 +316,7 @@ TEST_P(RedirectCredentials, follow_only_within_the_origin) {
   for (const char* line : {"Authorization: Bearer ya29.token\r\n", "X-API-Key: sk-ant-key\r\n", "Cookie: sid=1\r\n"}) {
     EXPECT_EQ(second.find(line) != std::string::npos, c.credentials_follow) << line << second;
   }
-  EXPECT_NE(second.find("anthropic-version: 2023-06-01\r\n"), std::string::npos) << second;
+  EXPECT_NE(second.find("\r\nanthropic-version: 2023-06-01"), std::string::npos) << second;  // the last header: no CRLF after it
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -33,7 +33,8 @@ Charset unknown(int width) { return {"", width, false, "", false}; }
 // ESC ( F, ESC ) F: a set of 94 characters.
 Charset set_94(char final) {
   if (final == 'B') return ascii();
-  if (final == 'J' || final == 'I') return {"JIS_X0201", 1, false, "", true};
+  if (final == 'J') return {"jisx0201-roman", 1, false, "", true};
+  if (final == 'I') return {"jisx0201-kana", 1, false, "", true};
   return unknown(1);
 }
 
@@ -58,6 +59,26 @@ Charset set_94x94(char final, bool left) {
     case 'D': return {"EUC-JP", 2, left, "\x8F", true};  // JIS X 0212
     default: return unknown(2);
   }
+}
+
+// JIS X 0201: ASCII but for the yen sign and the overline, or the half-width
+// katakana in 0xA1-0xDF.
+std::string jis_x0201(unsigned char b, bool kana) {
+  char32_t c = 0xFFFD;
+  if (kana && b >= 0xA1 && b <= 0xDF) c = 0xFF61 + (b - 0xA1);
+  if (!kana && b < 0x80) c = b == 0x5C ? 0xA5 : b == 0x7E ? 0x203E : b;
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
 }
 
 class Decoder {
@@ -185,6 +206,10 @@ class Decoder {
     pos_ += width;
     if (set.encoding.empty()) {
       out_ += latin1_to_utf8(unit);  // ASCII on the left, Latin-1 on the right
+      return;
+    }
+    if (set.encoding.starts_with("jisx0201")) {
+      out_ += jis_x0201(static_cast<unsigned char>(unit[0]), set.encoding.ends_with("kana"));
       return;
     }
     iconv_t cd = converter(set.encoding);
