@@ -174,6 +174,8 @@ describe("the interface against the real core", () => {
     const page = await browser.newPage();
     await installShellStandIn(page, { coreUrl: core.url });
     await core.invoke("set_paused", { paused: false });
+    // Past first-run onboarding, whose layer would cover the rail.
+    await core.invoke("set_setting", { key: "onboarded", value: "1" });
     await page.goto(web.url);
     const recording = page.getByRole("button", { name: /^Recording — click to pause/ });
     await recording.waitFor();

@@ -114,6 +114,8 @@ describe("reviewing a day in the desktop shell", () => {
     cleanups.push(core.close);
     for (const project of SAMPLE_PROJECTS) await core.invoke("upsert_project", { project });
     await core.invoke("insert_spans", { spans: sampleDaySpans(today) });
+    // Past first-run onboarding, whose layer would cover the day.
+    await core.invoke("set_setting", { key: "onboarded", value: "1" });
     const entries = () => core.invoke<Entry[]>("entries_for_date", { date: today });
     const withStatus = async (status: Entry["status"]) => (await entries()).filter((e) => e.status === status);
 
