@@ -32,6 +32,16 @@ const flush = () =>
 
 const entry = makeEntry;
 
+// Taken before the fake timers replace it. Some start-up work goes through a module
+// loaded on first use, which is real I/O that a loaded machine may take its time over.
+const realTimeout = globalThis.setTimeout;
+async function until(done: () => boolean, limitMs = 15_000): Promise<void> {
+  const stepMs = 5;
+  for (let waited = 0; !done() && waited < limitMs; waited += stepMs) {
+    await act(() => new Promise<void>((resolve) => realTimeout(resolve, stepMs)));
+  }
+}
+
 /** A promise with its resolve and reject in hand. */
 function deferred<T = void>() {
   let resolve!: (v: T) => void;
@@ -158,7 +168,8 @@ describe("onboarding", () => {
     vi.spyOn(b, "screenPermission").mockResolvedValue("granted");
     const useAppRoot = await loadHook();
     const { result } = renderHook(() => useAppRoot(b));
-    await flush();
+    // The window shrinks first, through the shell's window module.
+    await until(() => result.current.onboarding !== null);
     expect(result.current.onboarding).not.toBeNull();
     const stored = { reminder_enabled: "1", reminder_time: "17:15", onboarded: "1" };
     for (const [k, v] of Object.entries(stored)) await b.setSetting(k, v);
