@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { backend as defaultBackend, type Backend } from "../shell/backend";
-import { PlusIcon } from "../shell/icons";
+import { ListHeader } from "../shell/ListHeader";
 import { DRAG_REGION } from "../shell/Sidebar";
 import type { InvoicesViewProps } from "../shell/viewProps";
 import type { Invoice, InvoiceStatus } from "../store/types";
@@ -88,18 +88,12 @@ export function InvoicesView({
             />
             <SummaryTile label="Drafts" value={String(summary.drafts)} sub="not sent yet" divider />
           </div>
-          <div className="flex items-center gap-2">
-            <span className="ledger-label">All invoices</span>
-            <span className="figure text-[12px] text-ink-3">{invoices.length}</span>
-            <button
-              type="button"
-              onClick={() => setEditing({ kind: "new" })}
-              className="btn-pop btn-glow ml-auto flex items-center gap-1.5 rounded-full bg-accent px-3.5 py-1.5 text-[13px] font-medium text-white"
-            >
-              <PlusIcon size={13} />
-              New invoice
-            </button>
-          </div>
+          <ListHeader
+            label="All invoices"
+            count={invoices.length}
+            newLabel="New invoice"
+            onNew={() => setEditing({ kind: "new" })}
+          />
           {!hasBusiness && (
             <p role="note" className="rounded-xl border border-line bg-card-2 px-4 py-3 text-[12.5px] text-ink-2">
               Add your business details in <strong className="text-ink">Settings → Invoicing</strong> first — name, org

@@ -1,7 +1,8 @@
 import { useState } from "react";
 import type { Project } from "../store/types";
 import type { ProjectsViewProps } from "../shell/viewProps";
-import { FolderIcon, PlusIcon } from "../shell/icons";
+import { FolderIcon } from "../shell/icons";
+import { ListHeader } from "../shell/ListHeader";
 import { DRAG_REGION } from "../shell/Sidebar";
 import { ProjectEditor } from "./ProjectEditor";
 import { ProjectRow } from "./ProjectRow";
@@ -21,18 +22,13 @@ export function ProjectsView({ projects, onSave, onDelete }: ProjectsViewProps) 
       </header>
       <div className="min-h-0 flex-1 overflow-y-auto">
         <div className="mx-auto max-w-2xl px-6 py-6">
-          <div className="mb-4 flex items-center gap-2">
-            <span className="ledger-label">All projects</span>
-            <span className="figure text-[12px] text-ink-3">{projects.length}</span>
-            <button
-              type="button"
-              onClick={() => setEditing({ kind: "new" })}
-              className="btn-pop btn-glow ml-auto flex items-center gap-1.5 rounded-full bg-accent px-3.5 py-1.5 text-[13px] font-medium text-white"
-            >
-              <PlusIcon size={13} />
-              New project
-            </button>
-          </div>
+          <ListHeader
+            label="All projects"
+            count={projects.length}
+            newLabel="New project"
+            onNew={() => setEditing({ kind: "new" })}
+            className="mb-4"
+          />
           {projects.length === 0 ? (
             <EmptyProjects />
           ) : (
