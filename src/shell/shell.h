@@ -51,6 +51,10 @@ struct Hooks {
   // Answers the save dialog without showing it: the chosen path, or nothing for a
   // cancel. The application leaves it empty; only a test program sets it.
   std::function<std::optional<std::string>(const std::string& default_path)> answer_save_dialog;
+  // Takes the opener's in-scope URLs instead of the desktop's default handler, so
+  // that no real browser starts. The application leaves it empty; only a test
+  // program sets it.
+  std::function<Result<void>(const std::string& url)> open_url;
 };
 
 // Runs the application; returns the process exit code. A restart request execs

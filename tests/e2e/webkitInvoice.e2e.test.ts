@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it, onTestFailed } from "vitest";
 import type { Entry } from "../../ui/store/types";
-import { eveningZone, openWebKitWindow, type WebKitWindow } from "./webkitWindow";
+import { emptyToday, eveningZone, openWebKitWindow, type WebKitWindow } from "./webkitWindow";
 
 let win: WebKitWindow;
 let saveDir: string;
@@ -16,16 +16,8 @@ let saveDir: string;
 beforeAll(async () => {
   saveDir = await mkdtemp(join(tmpdir(), "pelmor-invoice-pdf-"));
   win = await openWebKitWindow({ name: "invoices", env: { TZ: eveningZone(), PELMOR_TEST_SAVE_DIR: saveDir } });
-  // A fresh home starts with onboarding; this road begins after it, with the sampler
-  // paused so that the day stays empty until the sample day is loaded.
-  await win.session.run(`
-    const post = (cmd, args) => window.__PELMOR__.post({ cmd, args });
-    return post("set_paused", { paused: true })
-      .then(() => post("clear_spans", { startTs: 0, endTs: Math.ceil(Date.now() / 1000) + 3600 }))
-      .then(() => post("set_setting", { key: "onboarded", value: "1" }))
-      .then(() => location.reload());
-  `);
-  await win.button("Load a sample day", { timeoutMs: 60_000 });
+  // The window starts past onboarding; this road also begins on an empty day.
+  await emptyToday(win);
 }, 120_000);
 
 afterAll(async () => {

@@ -5,7 +5,8 @@
 // in a fresh D-Bus session, and asks it for a session on the test build of the
 // application (build/bin/pelmor_webdriver; PELMOR_WEBDRIVER_BIN names another), which
 // allows automation on its one web view. The application gets a fresh HOME unless
-// one is given, and `env` on top (TZ, fake service endpoints, ...).
+// one is given, and `env` on top (TZ, fake service endpoints, ...); with
+// secretService, an unlocked keyring of its own for the secrets it stores.
 //
 //   const win = await openWebKitWindow({ name: "invoices" });
 //   await (await win.button("Export")).click();
@@ -36,6 +37,7 @@ const run = promisify(execFile);
 export const PELMOR_WEBDRIVER = process.env.PELMOR_WEBDRIVER_BIN ?? join(REPO_ROOT, "build/bin/pelmor_webdriver");
 export const SHOTS_ROOT = join(REPO_ROOT, "test-results/webkit");
 export const WINDOW_SCREEN = { width: 1440, height: 900 };
+const WITH_SECRET_SERVICE = join(REPO_ROOT, "tests/support/with_secret_service");
 
 export interface WebKitWindowOptions {
   /** Names the screenshot folder. */
@@ -46,6 +48,8 @@ export interface WebKitWindowOptions {
   env?: Record<string, string>;
   /** Leave first-run onboarding showing; by default a fresh HOME is taken past it. */
   onboarding?: boolean;
+  /** An unlocked keyring of the window's own on its session bus, for tests that store secrets. */
+  secretService?: boolean;
 }
 
 export interface WaitOptions {
@@ -163,10 +167,12 @@ export async function openWebKitWindow(options: WebKitWindowOptions): Promise<We
     });
 
     const port = await freePort();
+    const keyring = options.secretService ? [WITH_SECRET_SERVICE] : [];
     const driver = spawn(
       "dbus-run-session",
-      ["--", "sh", "-c", 'echo "bus=$DBUS_SESSION_BUS_ADDRESS"; exec WebKitWebDriver --port="$0"', String(port)],
-      { env: base, detached: true, stdio: ["ignore", "pipe", "inherit"] },
+      ["--", ...keyring, "sh", "-c", 'echo "bus=$DBUS_SESSION_BUS_ADDRESS"; exec WebKitWebDriver --port="$0"', String(port)],
+      // The keyring goes on the bus dbus-run-session has just made, in the window's HOME.
+      { env: options.secretService ? { ...base, PELMOR_PRIVATE_BUS: "1" } : base, detached: true, stdio: ["ignore", "pipe", "inherit"] },
     );
     started.push({ child: driver, group: true });
     const bus = (await lineFrom(driver, /^bus=./, "dbus-run-session")).slice("bus=".length);
@@ -234,6 +240,20 @@ export async function openWebKitWindow(options: WebKitWindowOptions): Promise<We
     await close();
     throw e instanceof WebDriverError ? new Error(`WebDriver: ${e.message}`) : e;
   }
+}
+
+/**
+ * Pauses the sampler and clears what it recorded, so that today stays empty until a
+ * test loads the sample day; gives the empty day's "Load a sample day" button.
+ */
+export async function emptyToday(win: WebKitWindow): Promise<Element> {
+  await win.session.run(`
+    const post = (cmd, args) => window.__PELMOR__.post({ cmd, args });
+    return post("set_paused", { paused: true })
+      .then(() => post("clear_spans", { startTs: 0, endTs: Math.ceil(Date.now() / 1000) + 3600 }))
+      .then(() => location.reload());
+  `);
+  return win.button("Load a sample day", { timeoutMs: 60_000 });
 }
 
 /**

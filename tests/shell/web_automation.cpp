@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "shell/app.h"
 
@@ -38,6 +39,16 @@ std::optional<std::string> answer_save_dialog_for_tests(const std::string& defau
   auto name = std::filesystem::path(default_path).filename();
   if (name.empty()) return std::nullopt;
   return (std::filesystem::path(dir) / name).string();
+}
+
+Result<void> record_opened_url_for_tests(const std::string& url) {
+  const char* file = std::getenv("PELMOR_TEST_OPENED_URLS");
+  if (!file || *file != '/') return make_error("could not open: the test program has no browser");
+  std::ofstream out(file, std::ios::app);
+  out << url << '\n';
+  out.flush();
+  if (!out) return make_error(std::string("could not open: cannot write ") + file);
+  return {};
 }
 
 }  // namespace pelmor::shell

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "util/result.h"
+
 struct _WebKitWebContext;
 
 namespace pelmor::shell {
@@ -16,5 +18,13 @@ void allow_web_automation(App& app, _WebKitWebContext* context);
 // The save dialog of the test program: with PELMOR_TEST_SAVE_DIR set, the file
 // name it was offered inside that folder; without it, a cancel.
 std::optional<std::string> answer_save_dialog_for_tests(const std::string& default_path);
+
+// The test program's browser: with PELMOR_TEST_OPENED_URLS naming a file, each URL
+// is appended to it as one line for the test to act on; without it, opening fails.
+Result<void> record_opened_url_for_tests(const std::string& url);
+
+// Google's sign-in, token and Calendar addresses in the test program: the fake on
+// the allow-listed loopback port.
+inline constexpr const char* kGoogleStandInForTests = "http://127.0.0.1:8791";
 
 }  // namespace pelmor::shell

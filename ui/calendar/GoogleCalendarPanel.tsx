@@ -29,7 +29,7 @@ const WAITING = "Waiting for Google\u2026";
 /** A button as wide as the longer of its two labels, so it keeps its size when busy. */
 function BusyButton({ busy, label, disabled, onClick }: { busy: boolean; label: string; disabled: boolean; onClick: () => void }) {
   return (
-    <button type="button" className={`${PRIMARY} grid`} disabled={disabled} onClick={onClick}>
+    <button type="button" className={`${PRIMARY} grid`} aria-label={busy ? WAITING : label} disabled={disabled} onClick={onClick}>
       <span className={`col-start-1 row-start-1 ${busy ? "invisible" : ""}`} aria-hidden={busy}>
         {label}
       </span>

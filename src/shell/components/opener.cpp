@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/app_config.h"
@@ -76,19 +77,25 @@ void reveal(std::vector<std::string> paths, ComponentReply reply) {
   g_object_unref(bus);
 }
 
+Result<void> check_opener_scope(std::string_view url) {
+  static const OpenerScope scope(config::opener_url_scope());
+  return scope.check_url(url);
+}
+
 }  // namespace
 
 Result<void> open_url_in_scope(const char* url) {
-  static const OpenerScope scope(config::opener_url_scope());
-  if (auto allowed = scope.check_url(url); !allowed) return allowed;
+  if (auto allowed = check_opener_scope(url); !allowed) return allowed;
   return launch_uri(url);
 }
 
 void register_opener(ComponentTable& table, App& app) {
-  table.add("opener:open_url", [](const Json& args, ComponentReply reply) {
+  table.add("opener:open_url", [&app](const Json& args, ComponentReply reply) {
     auto url = read_text(args, "opener:open_url", "url");
     if (!url) return reply(url.error());
-    answer(reply, open_url_in_scope(url->c_str()));
+    if (!app.hooks.open_url) return answer(reply, open_url_in_scope(url->c_str()));
+    if (auto allowed = check_opener_scope(*url); !allowed) return answer(reply, allowed);
+    answer(reply, app.hooks.open_url(*url));
   });
   table.add("opener:open_path", [&app](const Json& args, ComponentReply reply) {
     auto path = read_text(args, "opener:open_path", "path");
