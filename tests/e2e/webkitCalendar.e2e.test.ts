@@ -136,5 +136,24 @@ describe("Google Calendar in the real window", () => {
     expect(clock.format(new Date(listing.get("timeMin")!))).toBe("00:00");
     expect(Date.parse(listing.get("timeMax")!) - Date.parse(listing.get("timeMin")!)).toBe(86_400_000);
     await win.shot("timeline with meetings");
+
+    // At the smallest window size the panel still fits; disconnecting empties the lane.
+    await win.session.run(`return window.__PELMOR__.post({ cmd: "window:set_size", args: { width: 880, height: 600 } })`);
+    await expect.poll(() => win.session.run<number>("return window.innerWidth"), { timeout: 20_000 }).toBe(880);
+    await calendarSection();
+    const disconnect = await win.byName("button", "Disconnect");
+    const { x, width } = await disconnect.rect();
+    expect(x + width).toBeLessThanOrEqual(880);
+    await win.shot("calendar connected at the smallest size");
+    await disconnect.click();
+    await win.button("Connect Google Calendar");
+    // A secret set to "" leaves the keyring, so it is then not listed at all.
+    const left = await settings();
+    expect([left.google_refresh_token ?? "", left.google_access_token ?? "", left.google_account]).toEqual(["", "", ""]);
+    expect(left.google_client_id).toBe("harness-client.apps.googleusercontent.com");
+    await win.shot("calendar disconnected at the smallest size");
+    await (await win.byName("nav[aria-label=Main] button", "Today")).click();
+    await win.waitFor("[data-testid=timeline-grid]");
+    await expect.poll(meetingTitles, { timeout: 30_000 }).toEqual([]);
   });
 });
