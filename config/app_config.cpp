@@ -2,6 +2,9 @@
 
 #include <array>
 
+#ifndef PELMOR_VERSION
+#error "PELMOR_VERSION names the build's version"
+#endif
 #ifndef PELMOR_UPDATE_ENDPOINT
 #define PELMOR_UPDATE_ENDPOINT ""
 #endif
@@ -65,6 +68,7 @@ bool dev_server() {
 #endif
 }
 
+std::string_view version() { return PELMOR_VERSION; }
 std::string_view update_endpoint() { return PELMOR_UPDATE_ENDPOINT; }
 std::string_view update_pubkey() { return PELMOR_UPDATE_PUBKEY; }
 std::string_view google_client_id() { return PELMOR_GOOGLE_CLIENT_ID; }

@@ -9,7 +9,6 @@ namespace pelmor::config {
 
 inline constexpr std::string_view kIdentifier = "com.torqa.pelmor";
 inline constexpr std::string_view kProductName = "Pelmor";
-inline constexpr std::string_view kVersion = "0.1.3";
 inline constexpr std::string_view kAuthor = "torqa";
 inline constexpr std::string_view kDescription = "Pelmor — the timesheet that writes itself";
 
@@ -33,6 +32,9 @@ struct WindowConfig {
   bool decorated;
 };
 inline constexpr WindowConfig kMainWindow{"main", "Pelmor", 1100, 720, 880, 600, true, true};
+
+// The project version ("0.1.3"), which also names the installed version folder.
+std::string_view version();
 
 // The update endpoint and its signing key are build options; empty means off.
 std::string_view update_endpoint();

@@ -15,14 +15,15 @@
 //
 // Finding: win.waitFor(css) waits until an element is shown; win.button(name) and
 // win.byName(css, name) match the accessible name (aria-label, else the text).
-// win.session is the plain WebDriver session (see webkitDriver.ts) and win.x11 runs
+// win.session is the plain WebDriver session (see webkitDriver.ts); after the program
+// re-executed itself (a restart), win.reattach() gives it a new one. win.x11 runs
 // an X client such as xdotool on the same display; win.pageOrigin() gives the
 // screen position of the page's top left corner for pointer work through X.
 // Screenshots are of the whole page in the window, saved for a person to look at;
 // nothing compares pixels. Run tests that use it inside `unshare -n` when other
 // tests run at the same time (the driver listens on a loopback port).
 import { execFile, spawn, type ChildProcess } from "node:child_process";
-import { mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { mkdtemp, rm } from "node:fs/promises";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -50,6 +51,8 @@ export interface WebKitWindowOptions {
   onboarding?: boolean;
   /** An unlocked keyring of the window's own on its session bus, for tests that store secrets. */
   secretService?: boolean;
+  /** The program to start instead of PELMOR_WEBDRIVER (an installed copy, say). */
+  program?: string;
 }
 
 export interface WaitOptions {
@@ -77,6 +80,10 @@ export interface WebKitWindow {
   x11(command: string, args: string[]): Promise<string>;
   /** Screen position of the page's top left corner. */
   pageOrigin(): Promise<{ x: number; y: number }>;
+  /** The process id of the program the driver started (kept across its restarts). */
+  programPid(): Promise<number>;
+  /** A new session on the same process once it restarted, through its inspector server. */
+  reattach(): Promise<void>;
   close(): Promise<void>;
 }
 
@@ -101,6 +108,27 @@ async function freePort(): Promise<number> {
       server.close(() => resolve(port));
     });
   });
+}
+
+/** Parent process id of each process. */
+function parents(): Map<number, number> {
+  const map = new Map<number, number>();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      // "pid (comm) state ppid ...": comm may hold spaces and parentheses.
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      map.set(Number(name), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+    } catch {
+      // it ended meanwhile
+    }
+  }
+  return map;
+}
+
+function environOf(pid: number): Map<string, string> {
+  const entries = readFileSync(`/proc/${pid}/environ`, "utf8").split("\0").filter(Boolean);
+  return new Map(entries.map((e) => [e.slice(0, e.indexOf("=")), e.slice(e.indexOf("=") + 1)]));
 }
 
 async function poll<T>(what: string, timeoutMs: number, attempt: () => Promise<T | undefined>): Promise<T> {
@@ -133,12 +161,14 @@ const SETTLED = `
 `;
 
 export async function openWebKitWindow(options: WebKitWindowOptions): Promise<WebKitWindow> {
-  requireBuilt(PELMOR_WEBDRIVER, "build the core (cmake --build build)");
+  const program = options.program ?? PELMOR_WEBDRIVER;
+  requireBuilt(program, "build the core (cmake --build build)");
   const started: { child: ChildProcess; group: boolean }[] = [];
   const owned: string[] = [];
   let session: Session | undefined;
+  const sessions: Session[] = [];
   const close = async () => {
-    await session?.close();
+    for (const opened of sessions.reverse()) await opened.close().catch(() => {});
     for (const { child, group } of started.reverse()) await stop(child, group);
     for (const dir of owned) await rm(dir, { recursive: true, force: true });
   };
@@ -177,15 +207,17 @@ export async function openWebKitWindow(options: WebKitWindowOptions): Promise<We
     started.push({ child: driver, group: true });
     const bus = (await lineFrom(driver, /^bus=./, "dbus-run-session")).slice("bus=".length);
     const env: NodeJS.ProcessEnv = { ...base, DBUS_SESSION_BUS_ADDRESS: bus };
-    const driverUrl = `http://127.0.0.1:${port}`;
-    await poll("WebKitWebDriver", 20_000, async () => {
-      const res = await fetch(`${driverUrl}/status`);
-      return ((await res.json()) as { value?: { ready?: boolean } }).value?.ready;
-    });
-    session = await Session.create(driverUrl, {
-      "webkitgtk:browserOptions": { binary: PELMOR_WEBDRIVER, args: [] },
-    });
-    const s = session;
+    const connect = async (driverPort: number, capabilities: Record<string, unknown>) => {
+      const driverUrl = `http://127.0.0.1:${driverPort}`;
+      await poll("WebKitWebDriver", 20_000, async () => {
+        const res = await fetch(`${driverUrl}/status`);
+        return ((await res.json()) as { value?: { ready?: boolean } }).value?.ready;
+      });
+      session = await Session.create(driverUrl, capabilities);
+      sessions.push(session);
+    };
+    await connect(port, { "webkitgtk:browserOptions": { binary: program, args: [] } });
+    const s = () => session!;
 
     const shotsDir = join(SHOTS_ROOT, options.name.replace(/[^\w-]+/g, "-"));
     rmSync(shotsDir, { recursive: true, force: true });
@@ -195,18 +227,34 @@ export async function openWebKitWindow(options: WebKitWindowOptions): Promise<We
 
     const byName = (css: string, name: string, o: WaitOptions = {}) =>
       poll(`${css} named ${JSON.stringify(name)}`, o.timeoutMs ?? 30_000, async () => {
-        const ref = await s.run<ElementRef | null>(NAMED, css, name);
-        return ref ? new Element(s, ref) : undefined;
+        const ref = await s().run<ElementRef | null>(NAMED, css, name);
+        return ref ? new Element(s(), ref) : undefined;
       });
 
+    const programPid = async () => {
+      const tree = parents();
+      // dbus-run-session → (the keyring's script →) WebKitWebDriver → the program.
+      const under = (pid: number): boolean => {
+        const parent = tree.get(pid);
+        return parent === driver.pid || (parent !== undefined && parent > 1 && under(parent));
+      };
+      const isDriver = (pid: number) => readFileSync(`/proc/${pid}/comm`, "utf8").startsWith("WebKitWebDriver");
+      const webDriver = [...tree].find(([pid]) => under(pid) && isDriver(pid));
+      const child = webDriver && [...tree].find(([, parent]) => parent === webDriver[0]);
+      if (!child) throw new Error("the program is not running under the driver");
+      return child[0];
+    };
+
     const win: WebKitWindow = {
-      session: s,
+      get session() {
+        return s();
+      },
       home,
       env,
       shotsDir,
       waitFor: (css, o = {}) =>
         poll(css, o.timeoutMs ?? 30_000, async () => {
-          for (const el of await s.findAll(css)) {
+          for (const el of await s().findAll(css)) {
             if ((await el.rect()).width > 0) return el;
           }
           return undefined;
@@ -214,14 +262,14 @@ export async function openWebKitWindow(options: WebKitWindowOptions): Promise<We
       byName,
       button: (name, o) => byName("button, [role=button]", name, o),
       until: <T>(script: string, what: string, o: WaitOptions = {}) =>
-        poll<T>(what, o.timeoutMs ?? 30_000, async () => (await s.run<T>(script)) ?? undefined),
+        poll<T>(what, o.timeoutMs ?? 30_000, async () => (await s().run<T>(script)) ?? undefined),
       settle: async () => {
         await win.until(SETTLED, "the page to settle", { timeoutMs: 10_000 });
       },
       shot: async (step) => {
         await win.settle();
         const file = join(shotsDir, `${String(++shots).padStart(2, "0")}-${step.replace(/[^\w-]+/g, "-")}.png`);
-        writeFileSync(file, Buffer.from(await s.screenshot(), "base64"));
+        writeFileSync(file, Buffer.from(await s().screenshot(), "base64"));
         return file;
       },
       x11: async (command, args) => (await run(command, args, { env, timeout: 15_000 })).stdout,
@@ -230,6 +278,23 @@ export async function openWebKitWindow(options: WebKitWindowOptions): Promise<We
         const geometry = await win.x11("xdotool", ["getwindowgeometry", "--shell", id]);
         const value = (key: string) => Number(new RegExp(`^${key}=(-?\\d+)`, "m").exec(geometry)?.[1]);
         return { x: value("X"), y: value("Y") };
+      },
+      programPid,
+      reattach: async () => {
+        const target = await poll("the restarted program's inspector server", 60_000, async () =>
+          environOf(await programPid()).get("WEBKIT_INSPECTOR_SERVER"),
+        );
+        const again = await freePort();
+        const attached = spawn("WebKitWebDriver", [`--port=${again}`, `--target=${target}`], {
+          env,
+          detached: true,
+          stdio: ["ignore", "ignore", "inherit"],
+        });
+        started.push({ child: attached, group: true });
+        await poll("a session on the restarted program", 60_000, async () => {
+          await connect(again, {});
+          return true;
+        });
       },
       close,
     };

@@ -1,6 +1,7 @@
 // Archives are refused whole when any entry leaves the target; installing
 // switches the current-version link and keeps the running version.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "support/temp_dir.h"
 #include "updater/install.h"
 #include "updater/unpack.h"
+#include "util/file_size_limit.h"
 
 namespace pelmor::updater {
 namespace {
@@ -133,6 +135,26 @@ TEST_F(installing, a_refused_or_incomplete_archive_changes_nothing) {
     EXPECT_FALSE(fs::exists(layout.versions + "/.0.2.0.partial"));
   }
   EXPECT_FALSE(install_version(layout, "../0.2.0", escaping));
+}
+
+// A full disk, as the file-size limit makes it: the unpacking fails in a child
+// and nothing of the new version is left beside the running one.
+TEST_F(installing, a_full_disk_while_unpacking_leaves_the_current_version) {
+  const std::string archive = dir.file("u.tar.gz");
+  write_archive(archive, {kProgram, {Item::File, "share/data", std::string(256 * 1024, 'x')}});
+  const auto install_on_a_full_disk = [&] {
+    util::fail_writes_past_the_file_size_limit();
+    const rlimit limit{64 * 1024, 64 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    auto r = install_version(layout, "0.2.0", archive);
+    std::fprintf(stderr, "%s\n", r ? "installed" : r.error().message.c_str());
+    std::exit(0);
+  };
+  EXPECT_EXIT(install_on_a_full_disk(), ::testing::ExitedWithCode(0), "cannot unpack the update: .*\n");
+  EXPECT_EQ(current(), "0.1.3");
+  EXPECT_TRUE(fs::exists(layout.versions + "/0.1.3/bin/pelmor"));
+  EXPECT_FALSE(fs::exists(layout.versions + "/0.2.0"));
+  EXPECT_FALSE(fs::exists(layout.versions + "/.0.2.0.partial"));
 }
 
 TEST_F(installing, the_running_version_outlives_a_prune_before_the_restart) {

@@ -7,7 +7,7 @@
 namespace pelmor::shell {
 
 void register_app_info(ComponentTable& table, App&) {
-  table.add("app:version", [](const Json&, ComponentReply reply) { reply(Json(std::string(config::kVersion))); });
+  table.add("app:version", [](const Json&, ComponentReply reply) { reply(Json(std::string(config::version()))); });
 }
 
 }  // namespace pelmor::shell

@@ -24,7 +24,7 @@ updater::UpdaterConfig build_config() {
   updater::UpdaterConfig config;
   config.endpoint = std::string(config::update_endpoint());
   config.pubkey = std::string(config::update_pubkey());
-  config.running_version = std::string(config::kVersion);
+  config.running_version = std::string(config::version());
   if (auto exe = platform::linux_impl::running_executable()) config.layout = platform::install_layout_of(*exe);
   return config;
 }
