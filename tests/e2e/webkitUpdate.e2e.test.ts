@@ -29,13 +29,14 @@ const PORT = 8797;
 
 let win: WebKitWindow | undefined;
 let server: Server | undefined;
-const prefix = mkdtempSync(join(tmpdir(), "pelmor-update-"));
-const versions = join(prefix, "lib/pelmor");
+// Made by the test only: a skipped run leaves nothing behind.
+let prefix = "";
+let versions = "";
 
 afterAll(async () => {
   await win?.close().catch(() => {});
   server?.close();
-  rmSync(prefix, { recursive: true, force: true });
+  if (prefix) rmSync(prefix, { recursive: true, force: true });
 });
 
 /** The two builds' versions, older first. */
@@ -84,6 +85,8 @@ const exeOf = (pid: number) => readlinkSync(`/proc/${pid}/exe`);
 
 describe.skipIf(!BUILDS)("self-update in the real window", () => {
   it("downloads, verifies, installs and relaunches into the new version", { timeout: 400_000 }, async () => {
+    prefix = mkdtempSync(join(tmpdir(), "pelmor-update-"));
+    versions = join(prefix, "lib/pelmor");
     const [older, newer] = builtVersions();
     install(older);
     const served = join(prefix, "served");
