@@ -137,7 +137,16 @@ async function paintedShare(css: string, up = 0): Promise<number> {
     up,
   );
   try {
-    return shareOf(decodePng(Buffer.from(await win.session.screenshot(), "base64")), PROBE);
+    // On a loaded machine the first screenshot may still hold the frame before the
+    // probe: take the share once two screenshots in a row agree on it.
+    let last = -1;
+    for (let attempt = 0; attempt < 20; attempt++) {
+      const share = shareOf(decodePng(Buffer.from(await win.session.screenshot(), "base64")), PROBE);
+      if (share > 0 && Math.abs(share - last) < 0.001) return share;
+      last = share;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    return last;
   } finally {
     await win.session.run(
       `document.getElementById("layer-probe").remove();
