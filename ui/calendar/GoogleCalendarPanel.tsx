@@ -1,6 +1,6 @@
 // The settings view's Google Calendar connection: connected, bring your own
 // OAuth client, or sign in with the built-in one.
-import { useCallback, useEffect, useId, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { googleClientCredentials, hasBuiltinGoogleClient } from "./googleClient";
 import {
   cancelGoogleConnect,
@@ -10,6 +10,7 @@ import {
   pendingGoogleConnect,
 } from "./googleConnect";
 import { usePlatformText } from "../shell/platformText";
+import { MONO_INPUT, SettingsField } from "../settings/parts";
 import type { SettingsMap } from "../store/types";
 
 export interface GoogleCalendarPanelProps {
@@ -19,8 +20,6 @@ export interface GoogleCalendarPanelProps {
 }
 
 const NOTE = "text-[12.5px] leading-relaxed text-ink-3";
-const INPUT =
-  "w-full rounded-lg border border-line-strong bg-card-2 px-3 py-2 font-mono text-[12.5px] text-ink placeholder:text-ink-3";
 const PRIMARY =
   "btn-pop btn-glow rounded-full bg-accent px-4 py-1.5 text-[13px] font-medium text-white disabled:pointer-events-none disabled:opacity-40";
 const PLAIN = "btn-pop rounded-full border border-line-strong bg-card-2 px-4 py-1.5 text-[13px] font-medium text-ink";
@@ -51,23 +50,21 @@ interface ClientFieldProps {
 
 /** One field of the user's own OAuth client, written on every change. */
 function ClientField({ label, name, type, placeholder, settings, onChange }: ClientFieldProps) {
-  const id = useId();
   return (
-    <div className="flex min-w-0 flex-col gap-1.5">
-      <label htmlFor={id} className="text-[12px] font-medium text-ink-2">
-        {label}
-      </label>
-      <input
-        id={id}
-        type={type}
-        autoComplete="off"
-        spellCheck={false}
-        placeholder={placeholder}
-        className={INPUT}
-        value={settings[name] ?? ""}
-        onChange={(e) => void onChange(name, e.target.value)}
-      />
-    </div>
+    <SettingsField label={label}>
+      {(id) => (
+        <input
+          id={id}
+          type={type}
+          autoComplete="off"
+          spellCheck={false}
+          placeholder={placeholder}
+          className={MONO_INPUT}
+          value={settings[name] ?? ""}
+          onChange={(e) => void onChange(name, e.target.value)}
+        />
+      )}
+    </SettingsField>
   );
 }
 

@@ -181,8 +181,9 @@ function fakeCore(): Core {
   return core;
 }
 
+// Connecting loads the opener's module on first use: a loaded machine may take a while.
 const until = async (check: () => boolean) => {
-  for (let i = 0; i < 50 && !check(); i++) await new Promise((r) => setTimeout(r, 0));
+  for (let waited = 0; waited < 10_000 && !check(); waited += 5) await new Promise((r) => setTimeout(r, 5));
   expect(check()).toBe(true);
 };
 

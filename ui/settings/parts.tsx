@@ -47,6 +47,7 @@ export function SettingsField({ label, hint, children }: { label: string; hint?:
   );
 }
 
-const INPUT = "w-full rounded-lg border border-line-strong bg-card-2 px-3 py-2 text-[13px] text-ink placeholder:text-ink-3";
-export const TEXT_INPUT = INPUT;
+// One font size per field: of two size classes the stylesheet's order decides, not the class list's.
+const INPUT = "w-full rounded-lg border border-line-strong bg-card-2 px-3 py-2 text-ink placeholder:text-ink-3";
+export const TEXT_INPUT = `${INPUT} text-[13px]`;
 export const MONO_INPUT = `${INPUT} font-mono text-[12.5px]`;
