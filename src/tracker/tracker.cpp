@@ -1,5 +1,7 @@
 #include "tracker/tracker.h"
 
+#include <pthread.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,7 +31,11 @@ void spawn(AppState& state, platform::ActivityProbe& probe, platform::Notifier& 
   };
   LoopDeps deps{state, probe, notifier, system_now, sleep, log_to_stderr};
   try {
-    std::thread([deps = std::move(deps)] { tick_loop(deps); }).detach();
+    std::thread([deps = std::move(deps)] {
+      // Named, so that its cost shows apart from the main thread's in /proc and profilers.
+      pthread_setname_np(pthread_self(), "sampler");
+      tick_loop(deps);
+    }).detach();
   } catch (const std::system_error& e) {
     const std::string text = "failed to spawn thread: " + util::os_error(e.code().value()).message + "\n";
     std::fputs(text.c_str(), stderr);

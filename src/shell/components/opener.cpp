@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/app_config.h"
+#include "platform/linux/web_engine_env.h"
 #include "shell/app.h"
 #include "shell/components/components.h"
 #include "shell/policy/opener_scope.h"
@@ -20,7 +21,10 @@ namespace {
 
 Result<void> launch_uri(const char* uri) {
   GError* error = nullptr;
-  if (g_app_info_launch_default_for_uri(uri, nullptr, &error)) return {};
+  GAppLaunchContext* context = platform::linux_impl::launch_context_without_web_engine_env();
+  const gboolean launched = g_app_info_launch_default_for_uri(uri, context, &error);
+  g_object_unref(context);
+  if (launched) return {};
   std::string text = std::string("could not open: ") + (error ? error->message : "no application");
   g_clear_error(&error);
   return make_error(text);

@@ -1,0 +1,43 @@
+#include "platform/linux/web_engine_env.h"
+
+#include <array>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace pelmor::platform::linux_impl {
+namespace {
+
+constexpr std::array<EnvSetting, 1> kSettings{{
+    {"WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1"},
+}};
+
+std::mutex g_mutex;
+std::vector<std::string> g_set_here;  // names this program put into its environment
+
+}  // namespace
+
+std::span<const EnvSetting> web_engine_env() { return kSettings; }
+
+int set_web_engine_env() {
+  std::lock_guard lock(g_mutex);
+  int set = 0;
+  for (const EnvSetting& s : kSettings) {
+    const std::string name(s.name);
+    if (std::getenv(name.c_str())) continue;
+    if (setenv(name.c_str(), std::string(s.value).c_str(), 0) != 0) continue;
+    g_set_here.push_back(name);
+    ++set;
+  }
+  return set;
+}
+
+GAppLaunchContext* launch_context_without_web_engine_env() {
+  GAppLaunchContext* context = g_app_launch_context_new();
+  std::lock_guard lock(g_mutex);
+  for (const std::string& name : g_set_here) g_app_launch_context_unsetenv(context, name.c_str());
+  return context;
+}
+
+}  // namespace pelmor::platform::linux_impl

@@ -1,0 +1,34 @@
+#pragma once
+// Web engine settings that only its environment carries. WebKit reads them when
+// its first processes start, so they are set at the top of main, before GTK.
+//   WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR: the engine's system-memory monitor
+//     is a thread that reads /proc and the cgroup files every one to five seconds
+//     for as long as the program runs, hidden or not; its interval cannot be set
+//     and it cannot be stopped once started. The web process's own memory
+//     handler still frees its caches when the page grows past its limit.
+// A value the user has set is kept.
+#include <gio/gio.h>
+
+#include <span>
+#include <string_view>
+
+namespace pelmor::platform::linux_impl {
+
+struct EnvSetting {
+  std::string_view name;
+  std::string_view value;
+};
+
+// The settings above.
+std::span<const EnvSetting> web_engine_env();
+
+// Sets every web engine setting the environment does not have yet; returns
+// how many it set.
+int set_web_engine_env();
+
+// A launch context for the programs the user opens from here (the browser, the
+// file manager), without the settings set_web_engine_env put in: they are
+// this program's choice, not the user's. The caller unrefs it.
+GAppLaunchContext* launch_context_without_web_engine_env();
+
+}  // namespace pelmor::platform::linux_impl

@@ -1,0 +1,42 @@
+// The web engine's environment: the user's own value kept, an open one set, and
+// only what this program set kept from the programs it opens.
+#include "platform/linux/web_engine_env.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace pelmor::platform::linux_impl {
+namespace {
+
+std::optional<std::string> child_value(const char* name) {
+  GAppLaunchContext* context = launch_context_without_web_engine_env();
+  char** env = g_app_launch_context_get_environment(context);
+  const gchar* value = g_environ_getenv(env, name);
+  std::optional<std::string> out = value ? std::optional<std::string>(value) : std::nullopt;
+  g_strfreev(env);
+  g_object_unref(context);
+  return out;
+}
+
+TEST(WebEngineEnv, KeepsTheUsersValueSetsAnOpenOneAndKeepsItFromOpenedPrograms) {
+  // The user's own choices.
+  for (const EnvSetting& setting : web_engine_env()) setenv(std::string(setting.name).c_str(), "0", 1);
+  for (const EnvSetting& setting : web_engine_env()) {
+    const std::string name(setting.name), value(setting.value);
+    EXPECT_EQ(set_web_engine_env(), 0) << name;
+    EXPECT_STREQ(std::getenv(name.c_str()), "0");
+    EXPECT_EQ(child_value(name.c_str()), "0") << "the user's value goes along to opened programs";
+
+    unsetenv(name.c_str());
+    EXPECT_EQ(set_web_engine_env(), 1) << name;
+    EXPECT_EQ(std::getenv(name.c_str()), value);
+    EXPECT_EQ(child_value(name.c_str()), std::nullopt);
+    EXPECT_TRUE(child_value("PATH").has_value()) << "the rest of the environment goes along";
+  }
+}
+
+}  // namespace
+}  // namespace pelmor::platform::linux_impl
