@@ -2,6 +2,7 @@ import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Backend, ScreenPermission } from "../shell/backend";
 import { PlatformProvider } from "../shell/platformText";
+import { setPageVisibility } from "../shell/testVisibility";
 import { Onboarding, PERMISSION_POLL_MS } from "./Onboarding";
 
 function fakeBackend(opts: { permission?: ScreenPermission[]; failAt?: string; request?: boolean } = {}) {
@@ -57,6 +58,20 @@ describe("Onboarding", () => {
     expect(backend.screenPermission).toHaveBeenCalledTimes(3);
     click("← Back");
     await act(() => vi.advanceTimersByTimeAsync(PERMISSION_POLL_MS * 3));
+    expect(backend.screenPermission).toHaveBeenCalledTimes(3);
+  });
+
+  it("stops polling while the window is hidden and reads at once when it shows again", async () => {
+    const { backend, click } = start({ permission: ["denied"] });
+    click("Get started");
+    await flush();
+    expect(backend.screenPermission).toHaveBeenCalledTimes(1);
+    setPageVisibility("hidden");
+    await act(() => vi.advanceTimersByTimeAsync(PERMISSION_POLL_MS * 3));
+    expect(backend.screenPermission).toHaveBeenCalledTimes(1);
+    setPageVisibility("visible");
+    expect(backend.screenPermission).toHaveBeenCalledTimes(2);
+    await act(() => vi.advanceTimersByTimeAsync(PERMISSION_POLL_MS));
     expect(backend.screenPermission).toHaveBeenCalledTimes(3);
   });
 

@@ -3,6 +3,7 @@ import { APP_ICON_URL } from "../assets/appIcon";
 import type { Backend, ScreenPermission } from "../shell/backend";
 import { CheckIcon, SparkleIcon } from "../shell/icons";
 import { isMac, usePlatform, usePlatformText } from "../shell/platformText";
+import { usePageVisible } from "../shell/pageVisibility";
 import { DRAG_REGION } from "../shell/Sidebar";
 import type { SettingsMap } from "../store/types";
 import { finishOnboarding } from "./finishOnboarding";
@@ -37,14 +38,16 @@ export function Onboarding({ backend, onDone, openUrl = openWithShell }: Onboard
   // A failed read keeps the last known answer.
   const readPermission = () => backend.screenPermission().then(setPermission, () => {});
 
-  // Only the access step polls, from the moment it shows.
+  // Only the access step polls, from the moment it shows, and not while the
+  // window is hidden; shown again, it reads at once.
+  const visible = usePageVisible();
   useEffect(() => {
-    if (step !== 1) return;
+    if (step !== 1 || !visible) return;
     const read = () => void backend.screenPermission().then(setPermission, () => {});
     read();
     const timer = setInterval(read, PERMISSION_POLL_MS);
     return () => clearInterval(timer);
-  }, [step, backend]);
+  }, [step, backend, visible]);
 
   const grant = async () => {
     try {
