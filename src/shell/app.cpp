@@ -21,6 +21,7 @@
 #include "shell/remote_quit.h"
 #include "shell/tray.h"
 #include "shell/tray_host.h"
+#include "shell/web_view.h"
 #include "state/app_state.h"
 
 namespace pelmor::shell {

@@ -14,6 +14,7 @@ namespace pelmor::shell {
 class Bridge;
 class HttpClient;
 class Tray;
+struct WebViewKeeper;
 
 // The Dock's activation policy. There is no Dock here: the policy is only
 // recorded, so that hiding and showing keep the same order of steps.
@@ -28,6 +29,8 @@ struct App {
   CommandRunner commands;
   std::unique_ptr<Bridge> bridge;
   std::shared_ptr<HttpClient> http;  // the page's requests; cancelled when it reloads
+  int open_requests = 0;             // http:fetch requests the page has not seen end
+  std::unique_ptr<WebViewKeeper> view_keeper;  // lets the hidden page go, makes it again
   std::unique_ptr<Tray> tray;
   bool set_up = false;
   std::optional<int> exit_code;  // set by the program's own exit

@@ -14,15 +14,20 @@ namespace {
 
 constexpr const char* kHandlerName = "pelmor";
 
-// Holds what a late reply needs; replies on the main thread only.
+// Holds what a late reply needs and counts itself among the bridge's unanswered
+// messages until it goes; replies on the main thread only.
 struct PendingReply {
   WebKitScriptMessageReply* reply;
   JSCContext* context;
-  PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
-      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+  int& unanswered;
+  PendingReply(WebKitScriptMessageReply* r, JSCContext* c, int& count)
+      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))), unanswered(count) {
+    ++unanswered;
+  }
   ~PendingReply() {
     webkit_script_message_reply_unref(reply);
     g_object_unref(context);
+    --unanswered;
   }
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
@@ -81,7 +86,7 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
 }
 
 void Bridge::handle(const std::string& text, WebKitScriptMessageReply* raw_reply, JSCContext* context) {
-  auto pending = std::make_shared<PendingReply>(raw_reply, context);
+  auto pending = std::make_shared<PendingReply>(raw_reply, context, unanswered_);
   auto answer = [pending](const Result<Json>& result) { pending->send(envelope_text(result)); };
 
   // Before parsing: deeper JSON would overflow the stack where it is copied.

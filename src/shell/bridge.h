@@ -27,6 +27,10 @@ class Bridge {
   // shows anything but our page. Main thread only.
   void emit(std::string_view channel, const Json& payload);
 
+  // Messages from the page not answered yet (a command still running, a dialog
+  // still open, a request waiting for its head). Main thread only.
+  int unanswered() const { return unanswered_; }
+
  private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                              gpointer self);
@@ -35,6 +39,7 @@ class Bridge {
   App& app_;
   Capabilities capabilities_;
   ComponentTable components_;
+  int unanswered_ = 0;
 };
 
 // True for a URI on the application's own origin (the asset scheme, or the

@@ -3,13 +3,16 @@
 namespace pelmor::shell {
 
 // post() resolves with the parsed envelope; on() keeps listeners per channel and
-// _emit (not enumerable) is what the shell calls to push events. A left-button
+// _emit (not enumerable) is what the shell calls to push events. setBusyCheck()
+// keeps the page's answer to _holdsWork(), which the shell asks before it lets the
+// hidden page go; a check that throws holds the page. A left-button
 // press on a drag region that is not a control starts a window drag; a double
 // click toggles maximise.
 const char* const kBridgeScript = R"JS((() => {
   if (window.__PELMOR__) return;
   const handler = window.webkit.messageHandlers.pelmor;
   const listeners = new Map();
+  let busyCheck = null;
   const post = (message) =>
     handler.postMessage(JSON.stringify(message)).then((text) => JSON.parse(text));
   const bridge = {
@@ -23,11 +26,23 @@ const char* const kBridgeScript = R"JS((() => {
         if (set.size === 0) listeners.delete(channel);
       };
     },
+    setBusyCheck(check) {
+      busyCheck = typeof check === "function" ? check : null;
+    },
   };
   Object.defineProperty(bridge, "_emit", {
     value(channel, payload) {
       const set = listeners.get(channel);
       if (set) for (const listener of [...set]) listener(payload);
+    },
+  });
+  Object.defineProperty(bridge, "_holdsWork", {
+    value() {
+      try {
+        return busyCheck ? Boolean(busyCheck()) : false;
+      } catch {
+        return true;
+      }
     },
   });
   Object.freeze(bridge);

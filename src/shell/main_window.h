@@ -5,7 +5,8 @@ namespace pelmor::shell {
 struct App;
 
 // Creates the window (visible, focused) and its web view, with the asset scheme,
-// the bridge and the navigation rules in place, and starts loading the page.
+// the bridge and the navigation rules in place, and starts loading the page. The
+// view goes while the window stays hidden and comes back on show (web_view.h).
 void create_main_window(App& app);
 
 // The last left-button press on the web view, for window drags.

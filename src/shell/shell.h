@@ -2,6 +2,7 @@
 // The desktop shell's entry: assembles the GTK application, its window, tray
 // icon and bridge, and runs the main loop. main.cpp supplies what the shell does
 // not own (the commands, the sampler, the save-path registry) through Hooks.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +22,11 @@ struct _WebKitWebContext;  // WebKitWebContext, kept out of this header
 namespace pelmor::shell {
 
 struct App;
+
+// A minute: a glance at another window keeps the page as it was; a window left
+// hidden (most of a tracker's day) gives its web process back, and showing it
+// again costs one page load.
+inline constexpr std::chrono::milliseconds kReleaseViewAfter{60'000};
 
 // Runs one application command; done gets the reply envelope text
 // ({"ok":…} / {"err":"…"}) exactly once, on any thread.
@@ -55,6 +61,9 @@ struct Hooks {
   // that no real browser starts. The application leaves it empty; only a test
   // program sets it.
   std::function<Result<void>(const std::string& url)> open_url;
+  // How long the window stays hidden before its web view (and web process) is let
+  // go; test programs shorten it.
+  std::chrono::milliseconds release_view_after = kReleaseViewAfter;
 };
 
 // Runs the application; returns the process exit code. A restart request execs

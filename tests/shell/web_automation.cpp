@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "shell/app.h"
+#include "shell/shell.h"
 
 namespace pelmor::shell {
 namespace {
@@ -49,6 +50,14 @@ Result<void> record_opened_url_for_tests(const std::string& url) {
   out.flush();
   if (!out) return make_error(std::string("could not open: cannot write ") + file);
   return {};
+}
+
+std::chrono::milliseconds release_view_after_for_tests() {
+  const char* text = std::getenv("PELMOR_TEST_RELEASE_AFTER_MS");
+  if (!text || !*text) return kReleaseViewAfter;
+  char* end = nullptr;
+  const long long ms = std::strtoll(text, &end, 10);
+  return *end == '\0' && ms >= 0 ? std::chrono::milliseconds(ms) : kReleaseViewAfter;
 }
 
 }  // namespace pelmor::shell

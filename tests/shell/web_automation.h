@@ -2,6 +2,7 @@
 // The WebDriver test program's hook: allows WebKit automation on the main web
 // view's context and hands that one view to every automation session, so that
 // WebKitWebDriver drives the real window. Linked only into the test program.
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -26,5 +27,9 @@ Result<void> record_opened_url_for_tests(const std::string& url);
 // Google's sign-in, token and Calendar addresses in the test program: the fake on
 // the allow-listed loopback port.
 inline constexpr const char* kGoogleStandInForTests = "http://127.0.0.1:8791";
+
+// How long the hidden window keeps its web view: PELMOR_TEST_RELEASE_AFTER_MS
+// when set to a number, else the application's own delay.
+std::chrono::milliseconds release_view_after_for_tests();
 
 }  // namespace pelmor::shell

@@ -37,6 +37,11 @@ export interface ShellBridge {
    * streamed HTTP body). Returns the function that stops listening.
    */
   on(channel: string, listener: (payload: unknown) => void): () => void;
+  /**
+   * Tells the shell how to ask whether the page holds work it would lose if it
+   * were let go while the window is hidden (a check that throws counts as yes).
+   */
+  setBusyCheck?(check: () => boolean): void;
 }
 
 declare global {

@@ -36,6 +36,7 @@ export function EntryInlineEditor({ entry, projects, first, onCancel, onSave }: 
 
   return (
     <div
+      data-holds-input
       className={`flex flex-col gap-2 px-4 py-3 ${first ? "" : "border-t border-line"}`}
       onKeyDown={(e) => {
         if (e.key !== "Escape" || e.defaultPrevented) return;

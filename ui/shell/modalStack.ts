@@ -30,6 +30,9 @@ export function tabbables(region: HTMLElement): HTMLElement[] {
 
 const top = (): ModalLayer | undefined => layers[layers.length - 1];
 
+/** How many layers are open. */
+export const openLayerCount = (): number => layers.length;
+
 function focusInto(layer: ModalLayer): void {
   const first = tabbables(layer.region)[0];
   (first ?? layer.region).focus();

@@ -80,17 +80,22 @@ void register_http(ComponentTable& table, App& app) {
     if (!request) return reply(request.error());
     std::string channel = "http:body:" + std::to_string(*rid);
     Bridge* bridge = app.bridge.get();
+    // Open from the start until the page was handed its last event (a failed head
+    // or the body's end); events arrive on the main thread.
     HttpEvents events;
-    events.head = [reply](Result<HttpHead> head) {
+    events.head = [&app, reply](Result<HttpHead> head) {
+      if (!head) --app.open_requests;
       reply(head ? Result<Json>(head_json(*head)) : Result<Json>(head.error()));
     };
     events.chunk = [bridge, channel](std::string chunk) { bridge->emit(channel, {{"chunk", base64(chunk)}}); };
-    events.end = [bridge, channel](Result<void> end) {
+    events.end = [&app, bridge, channel](Result<void> end) {
       bridge->emit(channel, end ? Json{{"end", true}} : Json{{"error", end.error().message}});
+      --app.open_requests;
     };
     if (auto started = client->start(*rid, std::move(*request), std::move(events)); !started) {
-      reply(started.error());
+      return reply(started.error());
     }
+    ++app.open_requests;
   });
   table.add("http:cancel", [client](const Json& args, ComponentReply reply) {
     auto rid = read_id(args, "http:cancel", "rid");
