@@ -60,16 +60,7 @@ export function fakeFetch(): FakeFetch {
 export const json = (body: unknown, status = 200) =>
   new Response(JSON.stringify(body), { status, headers: { "Content-Type": "application/json" } });
 
-/** A promise with its resolve and reject in hand. */
-export function deferred<T>() {
-  let resolve!: (v: T) => void;
-  let reject!: (e: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
+export { deferred } from "../store/testFixtures";
 
 // One of each per test file; the file's mocks of "../shell/backend" and
 // "./resolveFetch" hand these out.

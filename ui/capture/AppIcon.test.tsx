@@ -2,17 +2,12 @@ import { act, render, screen } from "@testing-library/react";
 import { AppIcon } from "./AppIcon";
 import { useAppIcon } from "./useAppIcon";
 import { backend } from "../shell/backend";
+import { deferred } from "../store/testFixtures";
 
 vi.mock("../shell/backend", () => ({ backend: { appIcon: vi.fn() } }));
 const appIcon = vi.mocked(backend.appIcon);
 
 /** A promise resolved from the test. */
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  const promise = new Promise<T>((res) => (resolve = res));
-  return { promise, resolve };
-}
-
 const flush = () => act(async () => {});
 
 beforeEach(() => {

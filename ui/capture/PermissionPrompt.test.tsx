@@ -5,17 +5,12 @@ import { PlatformContext, type Platform } from "../shell/platformText";
 import { SCREEN_RECORDING_SETTINGS_URL } from "./permissionFix";
 import { backend } from "../shell/backend";
 import { openUrl } from "../api/opener";
+import { deferred } from "../store/testFixtures";
 
 vi.mock("../shell/backend", () => ({ backend: { requestScreenPermission: vi.fn() } }));
 vi.mock("../api/opener", () => ({ openUrl: vi.fn() }));
 const request = vi.mocked(backend.requestScreenPermission);
 const opener = vi.mocked(openUrl);
-
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  const promise = new Promise<T>((res) => (resolve = res));
-  return { promise, resolve };
-}
 
 const on = (platform: Platform) =>
   function Wrapper({ children }: { children: ReactNode }) {

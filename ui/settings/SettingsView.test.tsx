@@ -2,17 +2,12 @@ import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import type { Backend } from "../shell/backend";
 import type { SettingsMap, TrackingStatus } from "../store/types";
+import { makeStatus } from "../store/testFixtures";
 import { createUpdates, type UpdateState } from "../updates/updateState";
 import { SettingsView } from "./SettingsView";
 import { updateStatusText } from "./SoftwareUpdateRow";
 
-const status = (over: Partial<TrackingStatus> = {}): TrackingStatus => ({
-  paused: false,
-  last_sample_ts: 0,
-  titles_ok: true,
-  platform: "linux",
-  ...over,
-});
+const status = makeStatus;
 
 function fakeBackend(autostart: { enabled?: Promise<boolean>; set?: (on: boolean) => Promise<void> } = {}) {
   return {

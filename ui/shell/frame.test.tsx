@@ -4,15 +4,10 @@ import { describe, expect, it, vi } from "vitest";
 import { ConfirmDialog } from "./ConfirmDialog";
 import { Sidebar, statusText } from "./Sidebar";
 import { TOAST_TONE_CLASSES, Toast } from "./Toast";
+import { makeStatus } from "../store/testFixtures";
 import type { TrackingStatus } from "../store/types";
 
-const status = (over: Partial<TrackingStatus> = {}): TrackingStatus => ({
-  paused: false,
-  last_sample_ts: 0,
-  titles_ok: true,
-  platform: "linux",
-  ...over,
-});
+const status = makeStatus;
 
 describe("statusText", () => {
   const at = new Date(2024, 4, 14, 9, 41, 30).getTime() / 1000;

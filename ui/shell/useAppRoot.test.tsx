@@ -1,6 +1,6 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { makeEntry } from "../store/testFixtures";
+import { deferred, makeEntry } from "../store/testFixtures";
 import { LocalStorageBackend } from "../store/localStorageBackend";
 import type { Span } from "../store/types";
 import { dayBounds } from "./format";
@@ -42,16 +42,6 @@ async function until(done: () => boolean, limitMs = 15_000): Promise<void> {
   }
 }
 
-/** A promise with its resolve and reject in hand. */
-function deferred<T = void>() {
-  let resolve!: (v: T) => void;
-  let reject!: (e: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
 
 beforeEach(() => {
   vi.useFakeTimers();
