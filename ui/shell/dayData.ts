@@ -35,11 +35,16 @@ export function sampleSpansUntil(date: string, now: number | null): SpanInput[] 
   return spans.filter((s) => s.start_ts < now).map((s) => ({ ...s, end_ts: Math.min(s.end_ts, now) }));
 }
 
-/** Replaces the day's activity with the sample day and upserts its projects, one after another. */
+/**
+ * Replaces the day's activity with the sample day and adds its projects, one after
+ * another. A sample project whose name the user already has is left out: storing it
+ * would overwrite the user's project of that name (rate, minimum, keywords).
+ */
 export async function seedSampleDay(backend: Backend, date: string, spans: SpanInput[]): Promise<void> {
   const { start, end } = dayBounds(date);
+  const taken = new Set((await backend.listProjects()).map((p) => p.name));
   await backend.clearSpans(start, end);
-  for (const project of SAMPLE_PROJECTS) await backend.upsertProject({ ...project });
+  for (const project of SAMPLE_PROJECTS) if (!taken.has(project.name)) await backend.upsertProject({ ...project });
   await backend.insertSpans(spans);
 }
 

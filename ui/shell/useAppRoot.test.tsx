@@ -2,7 +2,7 @@ import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { deferred, makeEntry } from "../store/testFixtures";
 import { LocalStorageBackend } from "../store/localStorageBackend";
-import type { Span } from "../store/types";
+import type { SettingsMap, Span } from "../store/types";
 import { dayBounds } from "./format";
 import type { Backend } from "../store/backend";
 import { setPageVisibility } from "./testVisibility";
@@ -149,6 +149,37 @@ describe("writeSetting", () => {
     await act(() => result.current.settings.onChange("api_key", "sk-2"));
     expect(set).toHaveBeenLastCalledWith("api_key", "sk-2");
     expect((await b.getSettings()).api_key).toBe("sk-2");
+  });
+});
+
+describe("settings read while writes are out", () => {
+  it("keeps keys written since the read began, or still being written, and takes the rest from the read", async () => {
+    const b = makeBackend(true);
+    for (const [k, v] of [["onboarded", "1"], ["idle_threshold_secs", "150"], ["biz_name", "Old AS"]]) await b.setSetting(k!, v!);
+    const real = b.getSettings.bind(b);
+    const before = await real();
+    const held = deferred<SettingsMap>();
+    vi.spyOn(b, "getSettings").mockImplementationOnce(() => held.promise).mockImplementation(real);
+    const useAppRoot = await loadHook();
+    const { result } = renderHook(() => useAppRoot(b));
+    await flush();
+    // A keyring prompt holds the start-up read while the user edits.
+    await act(() => result.current.settings.onChange("idle_threshold_secs", "600"));
+    held.resolve(before);
+    await flush();
+    expect(result.current.settings.settings).toMatchObject({ idle_threshold_secs: "600", biz_name: "Old AS", onboarded: "1" });
+
+    // A write still on its way when a later read answers with the old value.
+    const slowWrite = deferred<void>();
+    const set = vi.spyOn(b, "setSetting").mockImplementationOnce(() => slowWrite.promise);
+    act(() => void result.current.settings.onChange("biz_name", "New AS"));
+    await act(() => result.current.settings.onRefreshSettings());
+    expect(result.current.settings.settings.biz_name).toBe("New AS");
+    slowWrite.resolve();
+    set.mockRestore();
+    await b.setSetting("biz_name", "Elsewhere AS");
+    await act(() => result.current.settings.onRefreshSettings());
+    expect(result.current.settings.settings.biz_name).toBe("Elsewhere AS");
   });
 });
 
@@ -373,6 +404,12 @@ describe("day actions", () => {
     await b.insertSpans([{ start_ts: start + 60, end_ts: start + 120, app: "Old", title: "", idle: false }]);
     const result = await mounted(b);
     await act(() => result.current.day.onSeedDemo());
+    expect(result.current.confirm?.message).toBe(
+      "Load the sample day into today? 1 activity captured there will be deleted and replaced.",
+    );
+    act(() => result.current.confirm!.onConfirm());
+    await flush();
+    expect(result.current.confirm).toBeNull();
     const now = Math.floor(Date.now() / 1000);
     const stored = await b.getSpans(start, start + 86400);
     expect(stored.some((s) => s.app === "Old")).toBe(false);
@@ -381,12 +418,25 @@ describe("day actions", () => {
     expect(result.current.toast?.text).toBe("Sample day loaded.");
   });
 
-  it("clears the day's spans and every entry, approved and exported ones too", async () => {
+  it("asks before clearing, saying what goes; cancelled keeps all, confirmed clears spans and every entry", async () => {
     const b = makeBackend();
     const result = await mounted(b);
     for (const status of ["approved", "exported", "suggested"] as const) await b.upsertEntry(entry({ status }));
     await b.upsertEntry(entry({ date: "2024-05-15" }));
+    const clear = vi.spyOn(b, "clearSpans");
     await act(() => result.current.settings.onClearDay());
+    expect(result.current.confirm).toMatchObject({
+      message: "Clear today? 18 activities and 3 entries, 1 of them exported, will be deleted.",
+      confirmLabel: "Clear day",
+    });
+    act(() => result.current.confirm!.onCancel());
+    await flush();
+    expect([result.current.confirm, clear.mock.calls.length]).toEqual([null, 0]);
+    expect(await b.entriesForDate("2024-05-14")).toHaveLength(3);
+
+    await act(() => result.current.settings.onClearDay());
+    act(() => result.current.confirm!.onConfirm());
+    await flush();
     expect(await b.entriesForDate("2024-05-14")).toEqual([]);
     expect(await b.entriesForDate("2024-05-15")).toHaveLength(1);
     expect(await b.getSpans(dayBounds("2024-05-14").start, dayBounds("2024-05-14").end)).toEqual([]);
@@ -463,6 +513,7 @@ describe("day actions", () => {
     act(() => result.current.day.onDateChange("2024-05-10"));
     await flush();
     await act(() => result.current.day.onSeedDemo());
+    expect(result.current.confirm).toBeNull();
     const { start, end } = dayBounds("2024-05-10");
     const whole = await shell.getSpans(start, end);
     expect(whole).toHaveLength(86);
@@ -474,5 +525,49 @@ describe("day actions", () => {
     await act(() => result.current.day.onSeedDemo());
     const today = dayBounds("2024-05-14");
     expect(await preview.getSpans(today.start, today.end)).toHaveLength(86);
+  });
+
+  it("clears an empty day at once, and asks for a day read afresh even when the shown one is empty", async () => {
+    const b = makeBackend(true);
+    const result = await mounted(b);
+    const clear = vi.spyOn(b, "clearSpans");
+    await act(() => result.current.settings.onClearDay());
+    expect([result.current.confirm, clear.mock.calls.length]).toEqual([null, 1]);
+    expect(result.current.toast?.text).toBe("Day cleared.");
+    // Captured since the last load: the shown day is still empty.
+    const { start } = dayBounds("2024-05-14");
+    await b.insertSpans([{ start_ts: start + 3600, end_ts: start + 4000, app: "Code", title: "a", idle: false }]);
+    expect(result.current.day.blocks).toEqual([]);
+    await act(() => result.current.settings.onClearDay());
+    expect(result.current.confirm?.message).toBe("Clear today? 1 activity will be deleted.");
+    expect(clear).toHaveBeenCalledTimes(1);
+  });
+
+  it("clears the day the question was asked for, even when another day is shown by then", async () => {
+    const b = makeBackend();
+    await b.setSetting("demo_seeded", "1");
+    await b.upsertEntry(entry({ date: "2024-05-14" }));
+    await b.upsertEntry(entry({ date: "2024-05-13" }));
+    const result = await mounted(b);
+    await act(() => result.current.settings.onClearDay());
+    act(() => result.current.day.onDateChange("2024-05-13"));
+    act(() => result.current.confirm!.onConfirm());
+    await flush();
+    expect([(await b.entriesForDate("2024-05-14")).length, (await b.entriesForDate("2024-05-13")).length]).toEqual([0, 1]);
+  });
+
+  it("leaves a project of the user that shares a sample project's name exactly as it was", async () => {
+    const b = makeBackend();
+    await b.setSetting("demo_seeded", "1");
+    const own = { name: "ACME Portal", client: "ACME", color: "#123456", keywords: "acme", billable: true, min_minutes: 15, rate: 1200 };
+    const id = await b.upsertProject(own);
+    const result = await mounted(b);
+    await act(() => result.current.day.onSeedDemo());
+    expect(await b.listProjects()).toEqual([
+      { ...own, id },
+      expect.objectContaining({ name: "Internal Admin" }),
+      expect.objectContaining({ name: "Nordlys Brand Site", rate: 1250 }),
+    ]);
+    expect(result.current.day.projects).toHaveLength(3);
   });
 });

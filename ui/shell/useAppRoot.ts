@@ -3,11 +3,13 @@
 // shared data; they get it, and the actions, as properties from here.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { backend as defaultBackend, type Backend, type ScreenPermission } from "./backend";
+import type { ConfirmDialogProps } from "./ConfirmDialog";
 import { approveAllSuggested, clearDayData, readDay, sampleSpansUntil, seedSampleDay } from "./dayData";
+import { clearDayQuestion, dayHoldings, sampleDayQuestion } from "./dayLoss";
 import { todayKey } from "./format";
 import { usePageVisible } from "./pageVisibility";
 import { markShellBody } from "./shellMarker";
-import { createSettingWriter } from "./settingWriter";
+import { createSettingWriter, mergeStored } from "./settingWriter";
 import { startOnce } from "./startup";
 import { useNotify } from "./useNotify";
 import { growWindowAfterOnboarding, shrinkWindowForOnboarding } from "./windowSizing";
@@ -72,6 +74,8 @@ export function useAppRoot(backend: Backend = defaultBackend) {
   const [permission, setPermission] = useState<ScreenPermission>("na");
   const [analysis, setAnalysis] = useState<AnalysisRun>(NO_RUN);
   const [confirmCount, setConfirmCount] = useState<number | null>(null);
+  // The question before a day action that would delete captured activity or entries.
+  const [dayQuestion, setDayQuestion] = useState<ConfirmDialogProps | null>(null);
   const [onboarding, setOnboarding] = useState(false);
   const { toast, notify } = useNotify();
 
@@ -90,12 +94,42 @@ export function useAppRoot(backend: Backend = defaultBackend) {
     [backend],
   );
 
+  const notifyRef = useRef(notify);
+  notifyRef.current = notify;
+  const [writer] = useState(() =>
+    createSettingWriter(
+      (key, value) => backend.setSetting(key, value),
+      () => notifyRef.current(SETTING_FAILED, "error"),
+      // A refused value must not stay on screen as if stored: show the stored one.
+      (key) => {
+        const mark = writer.mark();
+        backend.getSettings().then(
+          (stored) => {
+            if (!writer.heldSince(mark).has(key)) setSettings((prev) => withStoredValue(prev, stored, key));
+          },
+          () => {},
+        );
+      },
+    ),
+  );
+
+  /**
+   * Reads the stored settings; gives the update of the root's map, in which keys
+   * written since the read began (or still being written) keep their local value.
+   */
+  const readSettings = useCallback(async () => {
+    const mark = writer.mark();
+    const stored = await backend.getSettings();
+    const held = writer.heldSince(mark);
+    return (prev: SettingsMap) => keepIfSame(mergeStored(prev, stored, held))(prev);
+  }, [backend, writer]);
+
   const loadBase = useCallback(async () => {
-    const [p, s, st] = await Promise.all([backend.listProjects(), backend.getSettings(), backend.trackingStatus()]);
+    const [p, s, st] = await Promise.all([backend.listProjects(), readSettings(), backend.trackingStatus()]);
     setProjects(keepIfSame(p));
-    setSettings(keepIfSame(s));
+    setSettings(s);
     setStatus(keepIfSame<TrackingStatus | null>(st));
-  }, [backend]);
+  }, [backend, readSettings]);
 
   const readStatus = useCallback(async () => {
     setStatus(keepIfSame<TrackingStatus | null>(await backend.trackingStatus()));
@@ -155,27 +189,14 @@ export function useAppRoot(backend: Backend = defaultBackend) {
     return () => window.removeEventListener("focus", onFocus);
   }, [backend, live]);
 
-  const notifyRef = useRef(notify);
-  notifyRef.current = notify;
-  const writerRef = useRef<ReturnType<typeof createSettingWriter> | null>(null);
-  if (writerRef.current === null) {
-    writerRef.current = createSettingWriter(
-      (key, value) => backend.setSetting(key, value),
-      () => notifyRef.current(SETTING_FAILED, "error"),
-      // A refused value must not stay on screen as if stored: show the stored one.
-      (key) => {
-        backend.getSettings().then((stored) => setSettings((prev) => withStoredValue(prev, stored, key)), () => {});
-      },
-    );
-  }
   const writeSetting = useCallback((key: string, value: string) => {
     setSettings((prev) => ({ ...prev, [key]: value }));
-    return writerRef.current!(key, value);
-  }, []);
+    return writer(key, value);
+  }, [writer]);
 
   const refreshSettings = useCallback(async () => {
-    setSettings(keepIfSame(await backend.getSettings()));
-  }, [backend]);
+    setSettings(await readSettings());
+  }, [readSettings]);
 
   const togglePaused = useCallback(async () => {
     if (!status) return;
@@ -193,19 +214,48 @@ export function useAppRoot(backend: Backend = defaultBackend) {
     [date, loadDay],
   );
 
+  /**
+   * Runs a day action at once when the day (read afresh) holds nothing, else asks
+   * first, saying what goes; the action keeps the day it was asked for.
+   */
+  const askFirst = useCallback(
+    async (question: typeof clearDayQuestion, run: (d: string) => Promise<void>) => {
+      const d = date;
+      const asked = question(dayHoldings(await readDay(backend, d)), d, todayKey());
+      if (!asked) return run(d);
+      setDayQuestion({
+        ...asked,
+        onCancel: () => setDayQuestion(null),
+        onConfirm: () => {
+          setDayQuestion(null);
+          void run(d);
+        },
+      });
+    },
+    [backend, date],
+  );
+
   const loadSampleDay = useCallback(
     () =>
-      seedSampleDay(backend, date, sampleSpansUntil(date, live ? Math.floor(Date.now() / 1000) : null))
-        .then(loadBase)
-        .then(() => loadDay(date))
-        .then(() => notify("Sample day loaded."))
-        .catch(() => {}),
-    [backend, date, live, loadBase, loadDay, notify],
+      askFirst(sampleDayQuestion, (d) =>
+        seedSampleDay(backend, d, sampleSpansUntil(d, live ? Math.floor(Date.now() / 1000) : null))
+          .then(loadBase)
+          .then(() => loadDay(d))
+          .then(() => notify("Sample day loaded."))
+          .catch(() => {}),
+      ).catch(() => {}),
+    [askFirst, backend, live, loadBase, loadDay, notify],
   );
 
   const clearDay = useCallback(
-    () => thenReload(() => clearDayData(backend, date), () => notify("Day cleared.")),
-    [backend, date, notify, thenReload],
+    () =>
+      askFirst(clearDayQuestion, (d) =>
+        clearDayData(backend, d)
+          .then(() => loadDay(d))
+          .then(() => notify("Day cleared."))
+          .catch(() => {}),
+      ).catch(() => {}),
+    [askFirst, backend, loadDay, notify],
   );
 
   const onApprove = useCallback(
@@ -331,9 +381,9 @@ export function useAppRoot(backend: Backend = defaultBackend) {
     [live, readStatus],
   );
 
-  const confirm =
+  const confirm: ConfirmDialogProps | null =
     confirmCount === null
-      ? null
+      ? dayQuestion
       : {
           message: rewriteMessage(confirmCount),
           confirmLabel: REWRITE_LABEL,
