@@ -2,10 +2,10 @@
 // expected times are absolute instants, or local wall-clock times for floating ones.
 import ICAL from "ical.js";
 import { describe, expect, it } from "vitest";
-import { feed, local, OSLO_VTIMEZONE, utc, vevent } from "./icsFixtures";
+import { feed, local, longHistoryFeed, longHistoryPlans, OSLO_VTIMEZONE, plannedOn, utc, vevent } from "./icsFixtures";
 import { prepareFeed } from "./icsEvents";
-import { meetingsOfFeed } from "./icsMeetings";
-import { dayBounds } from "../shell/format";
+import { DAY_WORK_MS, meetingsOfFeed } from "./icsMeetings";
+import { dayBounds, toDateKey } from "../shell/format";
 
 const meetingsOn = (text: string, date: string) => meetingsOfFeed(prepareFeed(ICAL, text), dayBounds(date));
 const m = (start_ts: number, end_ts: number, title: string) => ({ start_ts, end_ts, title });
@@ -38,8 +38,8 @@ describe("single events", () => {
       [m(utc(2026, 3, 4, 10), utc(2026, 3, 4, 10, 45), "Meeting")],
     ],
     [
-      "an empty summary, and a cancelled event (a feed's STATUS is not read)",
-      feed(vevent("UID:1", "DTSTART:20260304T100000Z", "DTEND:20260304T110000Z", "SUMMARY:", "STATUS:CANCELLED")),
+      "an empty summary",
+      feed(vevent("UID:1", "DTSTART:20260304T100000Z", "DTEND:20260304T110000Z", "SUMMARY:")),
       [m(utc(2026, 3, 4, 10), utc(2026, 3, 4, 11), "Meeting")],
     ],
     [
@@ -124,10 +124,18 @@ describe("recurring events", () => {
   it("stops after 5,000 occurrences: a daily series begun longer ago shows nothing", () => {
     const series = (start: string) =>
       feed(vevent("UID:d", `DTSTART:${start}T090000Z`, "DURATION:PT30M", "RRULE:FREQ=DAILY", "SUMMARY:Daily"));
-    // 2012-06-15 + 4,999 days is 2026-02-20; 2026-03-04 lies beyond the cap.
+    // The 5,000th start, 2012-06-15 + 4,999 days, is on 2026-02-21; 2026-03-04 lies beyond the cap.
     expect(meetingsOn(series("20120615"), "2026-03-04")).toEqual([]);
     expect(meetingsOn(series("20120615"), "2026-02-20")).toEqual([m(utc(2026, 2, 20, 9), utc(2026, 2, 20, 9, 30), "Daily")]);
     expect(meetingsOn(series("20200101"), "2026-03-04")).toHaveLength(1);
+    // Starts that EXDATE removes are not walked: three of them move the bound three days on.
+    const removed = (extra: string) =>
+      feed(vevent("UID:d", "DTSTART:20120615T090000Z", "DURATION:PT30M", "RRULE:FREQ=DAILY", "EXDATE:20120616T090000Z,20120620T090000Z", "EXDATE:20130101T090000Z", extra, "SUMMARY:Daily"));
+    expect(meetingsOn(removed("X-NOTE:1"), "2026-02-24")).toEqual([m(utc(2026, 2, 24, 9), utc(2026, 2, 24, 9, 30), "Daily")]);
+    expect(meetingsOn(removed("X-NOTE:1"), "2026-02-25")).toEqual([]);
+    // Through the parser's walk (an RDATE rules out the arithmetic), whose extra start counts too.
+    expect(meetingsOn(removed("RDATE:20100101T090000Z"), "2026-02-23")).toEqual([m(utc(2026, 2, 23, 9), utc(2026, 2, 23, 9, 30), "Daily")]);
+    expect(meetingsOn(removed("RDATE:20100101T090000Z"), "2026-02-24")).toEqual([]);
   });
 
   describe("an occurrence moved by a RECURRENCE-ID event", () => {
@@ -174,13 +182,102 @@ describe("bad feeds", () => {
     expect(found.length).toBeLessThanOrEqual(2);
   });
 
-  it("many old daily series stop at the day's budget instead of stalling the page", () => {
-    const series = Array.from({ length: 50 }, (_, i) =>
-      vevent(`UID:${i}`, "DTSTART:20000101T090000Z", "DURATION:PT30M", "RRULE:FREQ=DAILY", `SUMMARY:S${i}`),
+  it.each([
+    ["an unknown frequency", "RRULE:FREQ=FORTNIGHTLY;COUNT=x"],
+    ["a line that is no property", "this line has no name"],
+  ])("one event with %s is left out and the rest show", (_name, line) => {
+    const text = feed(
+      vevent("UID:1", "DTSTART:20260304T090000Z", "DURATION:PT30M", "SUMMARY:Before"),
+      vevent("UID:bad", "DTSTART:20260304T100000Z", "DURATION:PT30M", line, "SUMMARY:Bad"),
+      vevent("UID:2", "DTSTART:20260304T110000Z", "DURATION:PT30M", "RRULE:FREQ=DAILY", "SUMMARY:After"),
     );
-    const late = vevent("UID:late", "DTSTART:20260304T150000Z", "DURATION:PT30M", "SUMMARY:Single");
-    const started = performance.now();
-    expect(meetingsOn(feed(...series, late), "2026-03-04")).toEqual([m(utc(2026, 3, 4, 15), utc(2026, 3, 4, 15, 30), "Single")]);
-    expect(performance.now() - started).toBeLessThan(15_000);
+    expect(meetingsOn(text, "2026-03-04").map((x) => x.title)).toEqual(["Before", "After"]);
+  });
+
+  it.each([
+    ["empty", ""],
+    ["a VCARD", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Kari\r\nEND:VCARD\r\n"],
+    ["a lone VEVENT", vevent("UID:1", "DTSTART:20260304T090000Z", "SUMMARY:x")],
+    ["an HTML page", "<!DOCTYPE html>\n<html><body>Sign in</body></html>\n"],
+  ])("a text that is not a calendar (%s) is refused, not read as one without events", (_name, text) => {
+    expect(() => prepareFeed(ICAL, text)).toThrow();
+  });
+});
+
+describe("cancelled meetings", () => {
+  const series = vevent("UID:s", "DTSTART:20260302T090000Z", "DURATION:PT1H", "RRULE:FREQ=DAILY", "SUMMARY:Sync");
+  it.each([
+    ["a cancelled event", [vevent("UID:1", "DTSTART:20260304T100000Z", "DURATION:PT1H", "STATUS:CANCELLED", "SUMMARY:Off")], "2026-03-04", []],
+    ["its status in lower case", [vevent("UID:1", "DTSTART:20260304T100000Z", "DURATION:PT1H", "STATUS:cancelled", "SUMMARY:Off")], "2026-03-04", []],
+    ["a cancelled series", [series.replace("SUMMARY", "STATUS:CANCELLED\nSUMMARY")], "2026-03-04", []],
+    [
+      "a cancelled occurrence",
+      [series, vevent("UID:s", "RECURRENCE-ID:20260304T090000Z", "DTSTART:20260304T090000Z", "DURATION:PT1H", "STATUS:CANCELLED", "SUMMARY:Sync")],
+      "2026-03-04",
+      [],
+    ],
+    [
+      "the series on another day than its cancelled occurrence",
+      [series, vevent("UID:s", "RECURRENCE-ID:20260304T090000Z", "DTSTART:20260304T090000Z", "DURATION:PT1H", "STATUS:CANCELLED", "SUMMARY:Sync")],
+      "2026-03-05",
+      [m(utc(2026, 3, 5, 9), utc(2026, 3, 5, 10), "Sync")],
+    ],
+    [
+      "a confirmed event",
+      [vevent("UID:1", "DTSTART:20260304T100000Z", "DURATION:PT1H", "STATUS:CONFIRMED", "SUMMARY:On")],
+      "2026-03-04",
+      [m(utc(2026, 3, 4, 10), utc(2026, 3, 4, 11), "On")],
+    ],
+  ])("%s", (_name, parts, date, expected) => expect(meetingsOn(feed(...parts), date)).toEqual(expected));
+});
+
+describe("a start the clocks skip or repeat, in the feed's zone", () => {
+  const oslo = (time: string, ...extra: string[]) =>
+    feed(OSLO_VTIMEZONE, vevent("UID:1", `DTSTART;TZID=Europe/Oslo:${time}`, "DURATION:PT30M", "SUMMARY:Night", ...extra));
+  it.each([
+    ["in the spring-forward gap: the offset before it", oslo("20260329T023000"), utc(2026, 3, 29, 1, 30)],
+    ["just before the gap", oslo("20260329T015900"), utc(2026, 3, 29, 0, 59)],
+    ["just after the gap", oslo("20260329T030000"), utc(2026, 3, 29, 1)],
+    ["twice in the fall-back hour: the first", oslo("20261025T023000"), utc(2026, 10, 25, 0, 30)],
+    ["after the fall-back hour", oslo("20261025T030000"), utc(2026, 10, 25, 2)],
+    ["a daily series on the day of the gap", oslo("20260320T023000", "RRULE:FREQ=DAILY"), utc(2026, 3, 29, 1, 30)],
+    ["a weekly series on the day of the gap", oslo("20260301T023000", "RRULE:FREQ=WEEKLY;BYDAY=SU,WE"), utc(2026, 3, 29, 1, 30)],
+  ])("%s", (_name, text, start) => {
+    // Read on the local day that holds the instant, in either test zone.
+    expect(meetingsOn(text, toDateKey(new Date(start * 1000)))).toEqual([m(start, start + 1800, "Night")]);
+  });
+});
+
+describe("feeds with years of series", () => {
+  const plans = longHistoryPlans(300);
+  const parsed = prepareFeed(ICAL, longHistoryFeed(plans));
+  const osloClock = new Intl.DateTimeFormat("en-GB", { timeZone: "Europe/Oslo", hour: "2-digit", minute: "2-digit", hourCycle: "h23" });
+  const utcClock = new Intl.DateTimeFormat("en-GB", { timeZone: "UTC", hour: "2-digit", minute: "2-digit", hourCycle: "h23" });
+
+  it.each(["2026-03-04", "2026-03-05", "2019-06-12", "2016-02-29", "2026-03-07"])("every meeting of %s shows, at its time", (date) => {
+    const expected = plannedOn(plans, date);
+    const found = meetingsOfFeed(parsed, dayBounds(date));
+    expect(found.map((x) => x.title).sort()).toEqual([...expected].sort());
+    for (const meeting of found) {
+      const plan = plans.find((p) => p.title === meeting.title)!;
+      const at = `${String(plan.hour).padStart(2, "0")}:${String(plan.minute).padStart(2, "0")}`;
+      expect((plan.utc ? utcClock : osloClock).format(new Date(meeting.start_ts * 1000))).toBe(at);
+      expect(meeting.end_ts - meeting.start_ts).toBe(1800);
+    }
+    if (date === "2026-03-04") expect(expected.length).toBeGreaterThan(30);
+  });
+
+  it("a series the walk must read is bounded by time, after single events and regular series", () => {
+    const text = feed(
+      vevent("UID:m", "DTSTART:20150310T120000Z", "DURATION:PT1H", "RRULE:FREQ=MONTHLY;BYDAY=1WE", "SUMMARY:Monthly"),
+      vevent("UID:w", "DTSTART:20150304T090000Z", "DURATION:PT1H", "RRULE:FREQ=WEEKLY", "SUMMARY:Weekly"),
+      vevent("UID:1", "DTSTART:20260304T150000Z", "DURATION:PT30M", "SUMMARY:Single"),
+    );
+    const day = dayBounds("2026-03-04");
+    expect(meetingsOfFeed(prepareFeed(ICAL, text), day).map((x) => x.title)).toEqual(["Weekly", "Monthly", "Single"]);
+    // Every reading of this clock finds more than the whole allowance gone.
+    let now = 0;
+    const slow = () => (now += DAY_WORK_MS + 1);
+    expect(meetingsOfFeed(prepareFeed(ICAL, text), day, slow).map((x) => x.title)).toEqual(["Weekly", "Single"]);
   });
 });

@@ -126,6 +126,9 @@ describe("the feed path", () => {
     ["a failing status", () => new Response("busy", { status: 503 })],
     ["a network failure", () => Promise.reject(new TypeError("offline"))],
     ["a body that is not iCalendar", () => new Response("<html>Sign in</html>")],
+    ["an empty body", () => new Response("")],
+    ["a VCARD", () => new Response("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Kari\r\nEND:VCARD\r\n")],
+    ["a text that parses with no VCALENDAR", () => new Response(vevent("UID:1", "DTSTART:20260304T100000Z", "SUMMARY:x"))],
   ])("after a good read, %s keeps the last good copy and tries again on the next call", async (_name, bad) => {
     let answer: () => Response | Promise<Response> = () => new Response(feedText);
     net.current.route(isFeed, () => answer());
