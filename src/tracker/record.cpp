@@ -22,29 +22,6 @@ constexpr std::string_view sql_insert_span =
 constexpr std::int64_t kMaxExtendGap = 13;
 constexpr std::int64_t kTick = 5;
 
-struct LastSpan {
-  std::int64_t id;
-  std::int64_t end_ts;
-  std::string app;
-  std::string title;
-  bool idle;
-};
-
-// The newest span, or nothing when there is none or it cannot be read.
-std::optional<LastSpan> read_last_span(db::Connection& conn) {
-  auto stmt = conn.prepare(sql_last_span);
-  if (!stmt) return std::nullopt;
-  auto row = stmt->step();
-  if (!row || !*row) return std::nullopt;
-  auto id = stmt->get_int64(0);
-  auto end_ts = stmt->get_int64(1);
-  auto app = stmt->get_text(2);
-  auto title = stmt->get_text(3);
-  auto idle = stmt->get_int64(4);
-  if (!id || !end_ts || !app || !title || !idle) return std::nullopt;
-  return LastSpan{*id, *end_ts, std::move(*app), std::move(*title), *idle != 0};
-}
-
 // Prepares `sql`, binds the parameters in order and runs it.
 template <class... Params>
 Result<void> execute(db::Connection& conn, std::string_view sql, const Params&... params) {
@@ -56,6 +33,19 @@ Result<void> execute(db::Connection& conn, std::string_view sql, const Params&..
     if (!bound) return bound;
   }
   return stmt->run();
+}
+
+// now - end, or the largest int64 when that does not fit: a row written through
+// the span commands may end at any time at all.
+std::int64_t gap_since(std::int64_t end, std::int64_t now) {
+  std::int64_t gap = 0;
+  if (__builtin_sub_overflow(now, end, &gap)) gap = std::numeric_limits<std::int64_t>::max();
+  return gap;
+}
+
+// What an idle sample records in place of the window.
+Activity recorded_activity(bool idle, const Activity& activity) {
+  return idle ? Activity{std::string(kAwayApp), ""} : activity;
 }
 
 // True when the write succeeded; a failure is logged.
@@ -74,7 +64,7 @@ bool insert_span(db::Connection& conn, std::int64_t start, std::int64_t now,
 
 // The user has just been found away: the last idle_secs seconds of the newest
 // span go to a new "Away" span.
-bool backdate(db::Connection& conn, const LastSpan& last, std::int64_t now,
+bool backdate(db::Connection& conn, const NewestSpan& last, std::int64_t now,
               std::uint64_t idle_secs, const LogSink& log) {
   const std::int64_t cutoff =
       idle_secs >= static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0))
@@ -93,24 +83,47 @@ bool backdate(db::Connection& conn, const LastSpan& last, std::int64_t now,
 
 }  // namespace
 
+std::optional<NewestSpan> read_newest_span(db::Connection& conn) {
+  auto stmt = conn.prepare(sql_last_span);
+  if (!stmt) return std::nullopt;
+  auto row = stmt->step();
+  if (!row || !*row) return std::nullopt;
+  auto id = stmt->get_int64(0);
+  auto end_ts = stmt->get_int64(1);
+  auto app = stmt->get_text(2);
+  auto title = stmt->get_text(3);
+  auto idle = stmt->get_int64(4);
+  if (!id || !end_ts || !app || !title || !idle) return std::nullopt;
+  return NewestSpan{*id, *end_ts, std::move(*app), std::move(*title), *idle != 0};
+}
+
+bool only_extends(const NewestSpan& last, std::int64_t now, std::uint64_t idle_secs,
+                  std::uint64_t threshold, const Activity& activity) {
+  const bool idle = idle_secs >= threshold;
+  if (now <= last.end_ts || (!last.idle && idle)) return false;
+  const Activity current = recorded_activity(idle, activity);
+  return current.app == last.app && current.title == last.title && idle == last.idle &&
+         gap_since(last.end_ts, now) <= kMaxExtendGap;
+}
+
+Result<void> extend_span(db::Connection& conn, std::int64_t id, std::int64_t end) {
+  return execute(conn, sql_extend_span, end, id);
+}
+
 bool record(db::Connection& conn, std::int64_t now, std::uint64_t idle_secs,
             std::uint64_t threshold, const Activity& activity, const LogSink& log) {
   const bool idle = idle_secs >= threshold;
-  const Activity current = idle ? Activity{std::string(kAwayApp), ""} : activity;
+  const Activity current = recorded_activity(idle, activity);
 
-  const std::optional<LastSpan> last = read_last_span(conn);
+  const std::optional<NewestSpan> last = read_newest_span(conn);
   if (!last) return insert_span(conn, now - kTick, now, current, idle, log);
   if (now <= last->end_ts) return true;  // the clock went back, or two samples in one second
 
   if (!last->idle && idle) return backdate(conn, *last, now, idle_secs, log);
-  // A row written through the span commands may end at any time at all; a gap
-  // too large for int64 is simply a long one.
-  std::int64_t gap = 0;
-  if (__builtin_sub_overflow(now, last->end_ts, &gap)) gap = std::numeric_limits<std::int64_t>::max();
-  if (current.app == last->app && current.title == last->title && idle == last->idle &&
-      gap <= kMaxExtendGap) {
-    return log_failure(log, "span extend failed: ", execute(conn, sql_extend_span, now, last->id));
+  if (only_extends(*last, now, idle_secs, threshold, activity)) {
+    return log_failure(log, "span extend failed: ", extend_span(conn, last->id, now));
   }
+  const std::int64_t gap = gap_since(last->end_ts, now);
   const std::int64_t start = gap > kMaxExtendGap ? now - kTick : std::max(last->end_ts, now - kTick);
   return insert_span(conn, start, now, current, idle, log);
 }

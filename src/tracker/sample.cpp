@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "tracker/record.h"
+#include "tracker/span_writer.h"
 #include "tracker/sample_settings.h"
 #include "tracker/text.h"
 #include "util/unicode_text.h"
@@ -28,10 +29,10 @@ std::optional<Activity> front_activity(AppState& state, platform::ActivityProbe&
   return activity;
 }
 
-}  // namespace
-
-void sample_once(AppState& state, platform::ActivityProbe& probe, const Clock& clock,
-                 const LogSink& log) {
+// One sample with `store` as its span step; `store` says whether the sample
+// is in the file.
+template <class Store>
+void sample_with(AppState& state, platform::ActivityProbe& probe, const Clock& clock, const Store& store) {
   const std::int64_t now = clock();
   const auto idle = probe.idle_seconds();
   const std::uint64_t idle_secs = idle ? *idle : 0;
@@ -44,8 +45,27 @@ void sample_once(AppState& state, platform::ActivityProbe& probe, const Clock& c
     activity = std::move(*front);
   }
   // A failed write must not look like recording: the rail shows this time.
-  const bool stored = record(*state.conn.lock(), now, idle_secs, settings.idle_threshold, activity, log);
+  const bool stored = store(*state.conn.lock(), now, idle_secs, settings.idle_threshold, activity);
   if (stored) state.last_sample_ts.store(now);
+}
+
+}  // namespace
+
+void sample_once(AppState& state, platform::ActivityProbe& probe, const Clock& clock,
+                 const LogSink& log) {
+  sample_with(state, probe, clock, [&](db::Connection& conn, std::int64_t now, std::uint64_t idle_secs,
+                                       std::uint64_t threshold, const Activity& activity) {
+    return record(conn, now, idle_secs, threshold, activity, log);
+  });
+}
+
+void sample_once(AppState& state, platform::ActivityProbe& probe, const Clock& clock, SpanWriter& writer,
+                 const LogSink& log) {
+  sample_with(state, probe, clock, [&](db::Connection& conn, std::int64_t now, std::uint64_t idle_secs,
+                                       std::uint64_t threshold, const Activity& activity) {
+    // A held sample is captured: it goes to the file with the next one.
+    return writer.record(conn, now, idle_secs, threshold, activity, log) != SpanWriter::Outcome::failed;
+  });
 }
 
 }  // namespace pelmor::tracker

@@ -10,17 +10,24 @@
 
 #include "reminder/reminder.h"
 #include "tracker/sample.h"
+#include "tracker/span_writer.h"
 #include "util/os_error.h"
 
 namespace pelmor::tracker {
 
 void tick_loop(const LoopDeps& deps) {
+  SpanWriter writer;
   for (long tick = 1;; ++tick) {
     if (!deps.sleep(kTickInterval)) return;
     if (tick % kRemindEveryTicks == 0) {
       reminder::maybe_remind(deps.state, deps.notifier, deps.clock);
     }
-    if (!deps.state.paused.load()) sample_once(deps.state, deps.probe, deps.clock, deps.log);
+    if (!deps.state.paused.load()) {
+      sample_once(deps.state, deps.probe, deps.clock, writer, deps.log);
+    } else if (writer.holding()) {
+      // Paused: nothing follows the held sample, so it is stored now.
+      (void)writer.flush(*deps.state.conn.lock(), deps.log);
+    }
   }
 }
 

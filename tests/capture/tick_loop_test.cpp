@@ -76,6 +76,21 @@ TEST_F(TickLoop, paused_skips_samples_but_still_reminds) {
   EXPECT_TRUE(db.spans().size() == 1);
 }
 
+TEST_F(TickLoop, a_pause_stores_the_sample_held_back) {
+  int slept = 0;
+  std::int64_t now = kDay + 4000;
+  LoopDeps deps{db.state(), probe, notifier, [&] { return now; },
+                [&](std::chrono::seconds) {
+                  now += 5;
+                  if (++slept == 3) db.state().paused.store(true);  // after a new span and one held tick
+                  return slept <= 4;
+                },
+                [](std::string_view) {}};
+  tick_loop(deps);
+  ASSERT_EQ(db.spans().size(), 2u);
+  EXPECT_EQ(db.spans().back(), (testing::SpanRow{kDay + 4000, kDay + 4010, "Editor", "main.cpp", 0}));
+}
+
 // Leaves the process about a megabyte of address space more than it uses, too
 // little for a thread's stack.
 void limit_address_space_to_current_use() {
