@@ -7,7 +7,9 @@ import { prepareFeed } from "./icsEvents";
 import { DAY_WORK_MS, meetingsOfFeed } from "./icsMeetings";
 import { dayBounds, toDateKey } from "../shell/format";
 
-const meetingsOn = (text: string, date: string) => meetingsOfFeed(prepareFeed(ICAL, text), dayBounds(date));
+// A clock that stands still: the day's time bound is tested on its own, not by the machine's load.
+const still = () => 0;
+const meetingsOn = (text: string, date: string) => meetingsOfFeed(prepareFeed(ICAL, text), dayBounds(date), still);
 const m = (start_ts: number, end_ts: number, title: string) => ({ start_ts, end_ts, title });
 
 describe("single events", () => {
@@ -256,7 +258,7 @@ describe("feeds with years of series", () => {
 
   it.each(["2026-03-04", "2026-03-05", "2019-06-12", "2016-02-29", "2026-03-07"])("every meeting of %s shows, at its time", (date) => {
     const expected = plannedOn(plans, date);
-    const found = meetingsOfFeed(parsed, dayBounds(date));
+    const found = meetingsOfFeed(parsed, dayBounds(date), still);
     expect(found.map((x) => x.title).sort()).toEqual([...expected].sort());
     for (const meeting of found) {
       const plan = plans.find((p) => p.title === meeting.title)!;
@@ -274,7 +276,7 @@ describe("feeds with years of series", () => {
       vevent("UID:1", "DTSTART:20260304T150000Z", "DURATION:PT30M", "SUMMARY:Single"),
     );
     const day = dayBounds("2026-03-04");
-    expect(meetingsOfFeed(prepareFeed(ICAL, text), day).map((x) => x.title)).toEqual(["Weekly", "Monthly", "Single"]);
+    expect(meetingsOfFeed(prepareFeed(ICAL, text), day, still).map((x) => x.title)).toEqual(["Weekly", "Monthly", "Single"]);
     // Every reading of this clock finds more than the whole allowance gone.
     let now = 0;
     const slow = () => (now += DAY_WORK_MS + 1);
