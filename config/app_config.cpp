@@ -17,7 +17,8 @@ namespace {
 
 // Operations the page can reach. Anything else (process exit, clipboard read,
 // hiding, closing, moving, retitling or focusing the window) is refused.
-constexpr std::array<std::string_view, 17> kGranted = {
+constexpr std::array<std::string_view, 18> kGranted = {
+    "app:data_painted",
     "app:version",
     "clipboard:write_text",
     "dialog:save",

@@ -8,6 +8,7 @@
 #include "shell/assets/embedded.h"
 #include "shell/bridge.h"
 #include "shell/components/opener.h"
+#include "shell/gl_devices.h"
 #include "shell/http/http_client.h"
 #include "shell/main_window.h"
 
@@ -82,7 +83,11 @@ WebViewKeeper::WebViewKeeper(App& app)
     : app_(app),
       policy_(app.hooks.release_view_after, kAskAgainAfter),
       context_(webkit_web_context_new_ephemeral()),
-      window_(GTK_WIDGET(app.window)) {
+      window_(GTK_WIDGET(app.window)),
+      drawing_(choose_drawing_path(read_drawing_facts())) {
+  if (drawing_ == DrawingPath::without_compositing) {
+    std::fprintf(stderr, "pelmor: software GL, drawing without compositing\n");
+  }
   // One page that never navigates: no back-forward or page caches.
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_asset_scheme(context_, app.hooks.page_assets.empty() ? ui_assets() : app.hooks.page_assets);
@@ -117,6 +122,9 @@ void WebViewKeeper::make_view() {
   webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
+  if (drawing_ == DrawingPath::without_compositing) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "button-press-event", G_CALLBACK(on_button_press), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &app_);
@@ -129,6 +137,16 @@ void WebViewKeeper::make_view() {
   gtk_container_add(GTK_CONTAINER(window_), view);
   gtk_widget_show(view);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), start_page().c_str());
+}
+
+void WebViewKeeper::data_painted() {
+  if (painted_) return;
+  painted_ = true;
+  if (view_made_at_) {
+    std::fprintf(stderr, "pelmor: first data painted again %lld ms after show\n", ms_since(*view_made_at_));
+  } else {
+    std::fprintf(stderr, "pelmor: first data painted %lld ms after start\n", ms_since(g_started));
+  }
 }
 
 void WebViewKeeper::page_loaded() {
@@ -163,6 +181,8 @@ void WebViewKeeper::on_show(GtkWidget*, gpointer self) {
   keeper.timer_ = 0;
   if (!keeper.policy_.shown()) return;
   keeper.shown_at_ = Clock::now();
+  keeper.view_made_at_ = keeper.shown_at_;
+  keeper.painted_ = false;
   keeper.make_view();
 }
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <optional>
 
+#include "shell/policy/drawing_path.h"
 #include "shell/policy/view_release.h"
 
 namespace pelmor::shell {
@@ -27,6 +28,8 @@ class WebViewKeeper {
   // Called when the page has loaded: logs the time since start or since the show
   // that made the view again.
   void page_loaded();
+  // Called when the page painted its first day data: logs it the same way, once per view.
+  void data_painted();
 
  private:
   static void on_hide(GtkWidget*, gpointer self);
@@ -47,9 +50,14 @@ class WebViewKeeper {
   // session, belong to it.
   WebKitWebContext* context_;
   GtkWidget* window_;  // weak: cleared when the window goes first
+  DrawingPath drawing_;  // chosen once: the machine does not change under us
   guint timer_ = 0;
   GCancellable* asking_ = nullptr;  // the question to the page in flight
   std::optional<std::chrono::steady_clock::time_point> shown_at_;
+  // When the current view was made again on show (nothing for the first view),
+  // and whether its page has reported its first painted data.
+  std::optional<std::chrono::steady_clock::time_point> view_made_at_;
+  bool painted_ = false;
 };
 
 }  // namespace pelmor::shell

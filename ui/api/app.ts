@@ -4,3 +4,8 @@ import { invoke } from "./core";
 export function getVersion(): Promise<string> {
   return invoke<string>("app:version");
 }
+
+/** Tells the shell that the page painted its first day data (it logs the time). */
+export function reportDataPainted(): Promise<null> {
+  return invoke<null>("app:data_painted");
+}

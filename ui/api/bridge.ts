@@ -13,6 +13,7 @@
 //       {end: true} or {error: text}
 //   http:cancel {rid}                               → null
 //   process:restart {}, app:version {}              → null, "0.1.3"
+//   app:data_painted {}                             → null (the first day data is on screen)
 //   updater:check {}                                → null or {version, currentVersion, date, body}
 //   updater:download_and_install {rid}              → null once installed; events on
 //       "updater:progress:<rid>": {event: "Started", data: {contentLength}},

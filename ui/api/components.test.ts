@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { getVersion } from "./app";
+import { getVersion, reportDataPainted } from "./app";
 import { writeText } from "./clipboard";
 import { invoke } from "./core";
 import { save } from "./dialog";
@@ -23,6 +23,7 @@ describe("component operations over the bridge", () => {
     ["revealItemInDir", () => revealItemInDir(["/home/u/a.pdf"]), "opener:reveal_path", { paths: ["/home/u/a.pdf"] }],
     ["relaunch", () => relaunch(), "process:restart", {}],
     ["getVersion", () => getVersion(), "app:version", {}],
+    ["reportDataPainted", () => reportDataPainted(), "app:data_painted", {}],
     ["setSize", () => getCurrentWindow().setSize(new LogicalSize(460, 640)), "window:set_size", { width: 460, height: 640 }],
     ["setMinSize", () => getCurrentWindow().setMinSize(new LogicalSize(880, 600)), "window:set_min_size",
       { width: 880, height: 600 }],

@@ -3,11 +3,18 @@
 import type { Backend } from "../store/backend";
 import { dayBounds } from "./format";
 import { SAMPLE_PROJECTS, sampleDaySpans } from "../capture/sampleDay";
-import type { Entry, Span, SpanInput } from "../store/types";
+import type { Entry, Project, SettingsMap, Span, SpanInput, TrackingStatus } from "../store/types";
 
 export interface DayData {
   spans: Span[];
   entries: Entry[];
+}
+
+/** What every view needs whatever the day. */
+export interface BaseData {
+  projects: Project[];
+  settings: SettingsMap;
+  status: TrackingStatus;
 }
 
 /** Spans cut to [start, end); spans left without length are dropped. */
@@ -26,6 +33,16 @@ export async function readDay(backend: Backend, date: string): Promise<DayData> 
   const { start, end } = dayBounds(date);
   const [spans, entries] = await Promise.all([backend.getSpans(start, end), backend.entriesForDate(date)]);
   return { spans: clipSpans(spans, start, end), entries };
+}
+
+/** Projects, settings and the tracking status, read in parallel. */
+export async function readBase(backend: Backend): Promise<BaseData> {
+  const [projects, settings, status] = await Promise.all([
+    backend.listProjects(),
+    backend.getSettings(),
+    backend.trackingStatus(),
+  ]);
+  return { projects, settings, status };
 }
 
 /** The sample day's spans, inside the shell only what began before now, cut at now. */

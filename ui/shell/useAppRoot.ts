@@ -10,7 +10,7 @@ import { todayKey } from "./format";
 import { usePageVisible } from "./pageVisibility";
 import { markShellBody } from "./shellMarker";
 import { createSettingWriter, mergeStored } from "./settingWriter";
-import { startOnce } from "./startup";
+import { startOnce, takeBase, takeDay } from "./startup";
 import { useNotify } from "./useNotify";
 import { growWindowAfterOnboarding, shrinkWindowForOnboarding } from "./windowSizing";
 import type {
@@ -85,7 +85,7 @@ export function useAppRoot(backend: Backend = defaultBackend) {
 
   const loadDay = useCallback(
     async (d: string) => {
-      const day = await readDay(backend, d);
+      const day = await takeDay(backend, d);
       // A load for a date that is no longer selected must not show its data under another day.
       if (d !== dateRef.current) return;
       setSpans(keepIfSame(day.spans));
@@ -125,11 +125,13 @@ export function useAppRoot(backend: Backend = defaultBackend) {
   }, [backend, writer]);
 
   const loadBase = useCallback(async () => {
-    const [p, s, st] = await Promise.all([backend.listProjects(), readSettings(), backend.trackingStatus()]);
-    setProjects(keepIfSame(p));
-    setSettings(s);
-    setStatus(keepIfSame<TrackingStatus | null>(st));
-  }, [backend, readSettings]);
+    const mark = writer.mark();
+    const base = await takeBase(backend);
+    const held = writer.heldSince(mark);
+    setProjects(keepIfSame(base.projects));
+    setSettings((prev) => keepIfSame(mergeStored(prev, base.settings, held))(prev));
+    setStatus(keepIfSame<TrackingStatus | null>(base.status));
+  }, [backend, writer]);
 
   const readStatus = useCallback(async () => {
     setStatus(keepIfSame<TrackingStatus | null>(await backend.trackingStatus()));

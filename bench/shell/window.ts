@@ -1,0 +1,272 @@
+// Benchmarks of the real window (the WebDriver test build under Xvfb, software GL);
+// not a test. Run by bench/shell/run-window, which bundles this file for Node.
+//
+//   paths [runs]      both drawing paths side by side: "chosen" (what the program
+//                     picks here) and "compositing" (the engine's default, forced with
+//                     WEBKIT_DISABLE_COMPOSITING_MODE=0). Per path: CPU of the program's
+//                     tree shown and untouched on the empty day and on a worked day
+//                     (each from 30 s after it showed, 30 s long) and in the 30 s after
+//                     one click on the timeline; PSS shown; a day switch and Analyze to
+//                     painted data; screenshots of every view.
+//   session <minutes> ordinary use for that long (day switches, analyses, the invoice
+//                     editor and its PDFs, settings); the tree's PSS after 1, 10 and
+//                     <minutes> minutes.
+// Every line of figures reads "figure <name> <path> <value>"; the script prints them beside their goals.
+import { mkdtemp, rm } from "node:fs/promises";
+import { readdirSync, readFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { openWebKitWindow, type WebKitWindow } from "../../tests/e2e/webkitWindow";
+
+const pause = (ms: number) => new Promise((done) => setTimeout(done, ms));
+const HZ = 100; // USER_HZ on Linux
+
+function treeOf(root: number): number[] {
+  const parent = new Map<number, number>();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      parent.set(Number(name), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const keep = new Set([root]);
+  for (let grown = true; grown; ) {
+    grown = false;
+    for (const [pid, ppid] of parent) if (!keep.has(pid) && keep.has(ppid)) (keep.add(pid), (grown = true));
+  }
+  return [...keep];
+}
+
+function treeTicks(root: number): number {
+  let total = 0;
+  for (const pid of treeOf(root)) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+      const f = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      total += Number(f[11]) + Number(f[12]);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return total;
+}
+
+function treePssMiB(root: number): number {
+  let kib = 0;
+  for (const pid of treeOf(root)) {
+    try {
+      kib += Number(/^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"))?.[1] ?? 0);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return Math.round(kib / 1024);
+}
+
+/** Percent of one core the tree used over the next ms. */
+async function cpuOver(root: number, ms: number): Promise<number> {
+  const t0 = treeTicks(root);
+  const s0 = performance.now();
+  await pause(ms);
+  const ticks = treeTicks(root) - t0;
+  return Math.round((10_000 * ticks) / HZ / ((performance.now() - s0) / 1000)) / 100;
+}
+
+const load = () => readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
+const figure = (name: string, path: string, value: number) => console.log(`figure ${name} ${path} ${value}`);
+
+// In the page: clicks the button named by its aria-label or text, then resolves with the ms
+// until `done` (a function body over the document) holds after a change to the page, and
+// the frame after it was painted.
+const TIMED_CLICK = `
+  const [name, done] = arguments;
+  const ready = new Function(done);
+  const nameOf = (el) => (el.getAttribute("aria-label") ?? el.textContent ?? "").replace(/\\s+/g, " ").trim();
+  const button = [...document.querySelectorAll("button")].find((b) => nameOf(b) === name && !b.disabled);
+  if (!button) return -1;
+  return new Promise((resolve) => {
+    const t0 = performance.now();
+    let changed = false;
+    const observer = new MutationObserver(() => {
+      changed = true;
+      if (!ready()) return;
+      observer.disconnect();
+      requestAnimationFrame(() => setTimeout(() => resolve(Math.round(performance.now() - t0)), 0));
+    });
+    observer.observe(document.body, { childList: true, subtree: true, characterData: true, attributes: true });
+    button.click();
+    setTimeout(() => { if (!changed) { observer.disconnect(); resolve(-1); } }, 60000);
+  });
+`;
+const BLOCKS = `return document.querySelectorAll("[data-testid=timeline-block]").length`;
+const ANALYZED = `return [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Re-analyze day") && document.querySelectorAll("[data-testid=entry-row]").length > 0`;
+
+async function timedClick(win: WebKitWindow, name: string, done: string): Promise<number> {
+  return win.session.run<number>(TIMED_CLICK, name, done);
+}
+
+/** A real pointer click (through X) at the middle of the first element matching css. */
+async function pointerClick(win: WebKitWindow, css: string): Promise<void> {
+  const el = await win.waitFor(css);
+  const rect = await el.rect();
+  const origin = await win.pageOrigin();
+  const x = Math.round(origin.x + rect.x + Math.min(rect.width / 2, 80));
+  const y = Math.round(origin.y + rect.y + Math.min(rect.height / 2, 12));
+  await win.x11("xdotool", ["mousemove", String(x), String(y), "click", "1"]);
+}
+
+async function toView(win: WebKitWindow, label: string) {
+  await (await win.byName("nav[aria-label=Main] button", label)).click();
+}
+
+/** Yesterday with the sample day on it, selected. */
+async function workedYesterday(win: WebKitWindow) {
+  await (await win.button("Previous day")).click();
+  await (await win.button("Load a sample day", { timeoutMs: 60_000 })).click();
+  await win.until(`return document.querySelectorAll("[data-testid=timeline-block]").length > 0`, "the sample day");
+  await win.settle();
+}
+
+const PATHS: { name: string; env: Record<string, string> }[] = [
+  { name: "chosen", env: {} },
+  { name: "compositing", env: { WEBKIT_DISABLE_COMPOSITING_MODE: "0" } },
+];
+
+async function onePath(path: (typeof PATHS)[number], run: number) {
+  const shots = `${path.name}-${run}`;
+  const win = await openWebKitWindow({ name: `drawing ${shots}`, env: path.env });
+  try {
+    const pid = await win.programPid();
+    const shown = performance.now();
+    await win.shot("empty day");
+    await pause(Math.max(0, 30_000 - (performance.now() - shown)));
+    figure("cpu_empty", path.name, await cpuOver(pid, 30_000));
+
+    await workedYesterday(win);
+    await win.shot("worked day");
+    await pause(30_000);
+    figure("cpu_worked", path.name, await cpuOver(pid, 30_000));
+    figure("pss_shown", path.name, treePssMiB(pid));
+
+    await pointerClick(win, "[data-testid=timeline-block]");
+    figure("cpu_click", path.name, await cpuOver(pid, 30_000));
+    await win.shot("after a click");
+
+    for (let i = 0; i < 3; i++) {
+      figure("day_switch", path.name, await timedClick(win, "Next day", `${BLOCKS} === 0`));
+      figure("day_switch", path.name, await timedClick(win, "Previous day", `${BLOCKS} > 0`));
+    }
+    for (let i = 0; i < 3; i++) {
+      const name = i === 0 ? "Analyze day" : "Re-analyze day";
+      figure("analyze", path.name, await timedClick(win, name, ANALYZED));
+      await win.settle();
+    }
+    await win.shot("analyzed");
+    await (await win.button("Export")).click();
+    await win.waitFor("[role=dialog][aria-label='Export entries']");
+    await win.shot("export dialog");
+    await win.session.keys("\uE00C");
+    await toView(win, "Projects");
+    await win.shot("projects");
+    await toView(win, "Invoices");
+    await win.shot("invoices");
+    await (await win.button("New invoice")).click();
+    await win.waitFor("[role=dialog][aria-label='New invoice']");
+    await win.shot("new invoice");
+    await win.session.keys("\uE00C");
+    await toView(win, "Settings");
+    await win.waitFor("h1, h2");
+    await win.shot("settings");
+  } finally {
+    await win.close();
+  }
+  const onboarding = await openWebKitWindow({ name: `onboarding ${shots}`, env: path.env, onboarding: true });
+  try {
+    await onboarding.waitFor("[role=dialog][aria-label='Welcome to Pelmor']", { timeoutMs: 60_000 });
+    await onboarding.shot("onboarding");
+  } finally {
+    await onboarding.close();
+  }
+}
+
+// One round of ordinary use: the sample day on an earlier day, analysed and approved,
+// days back and forth, an invoice made as a PDF and edited, settings and projects.
+async function useRound(win: WebKitWindow, round: number) {
+  await toView(win, "Today");
+  await win.button("Previous day");
+  for (let i = 0; i <= round % 20; i++) await (await win.button("Previous day")).click();
+  const sample = await win.session.run<boolean>(
+    `return [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Load a sample day")`,
+  );
+  if (sample) await (await win.button("Load a sample day", { timeoutMs: 60_000 })).click();
+  await win.until(`${BLOCKS} > 0`, "the day's blocks", { timeoutMs: 60_000 });
+  await timedClick(win, "Analyze day", ANALYZED).then((ms) => (ms < 0 ? timedClick(win, "Re-analyze day", ANALYZED) : ms));
+  const approveAll = await win.session.run<boolean>(
+    `return [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Approve all" && !b.disabled)`,
+  );
+  if (approveAll) await (await win.button("Approve all")).click();
+  for (let i = 0; i < 4; i++) {
+    await timedClick(win, "Previous day", "return true");
+    await timedClick(win, "Next day", "return true");
+  }
+  await pointerClick(win, "[data-testid=timeline-block]");
+
+  await toView(win, "Invoices");
+  await (await win.button("New invoice")).click();
+  await win.waitFor("[role=dialog][aria-label='New invoice']");
+  const lines = await win.session.findAll("input[aria-label='Line description']");
+  if (lines.length > 0) {
+    await (await win.button("Create & save PDF")).click();
+    await win.button("Done", { timeoutMs: 60_000 }).then((done) => done.click());
+    const edit = await win.session.findAll("[role=button][title='Edit invoice']");
+    if (edit[0]) {
+      await edit[0].click();
+      await win.waitFor("[role=dialog][aria-label='Edit invoice']");
+      await win.session.keys("\uE00C");
+    }
+  } else {
+    await win.session.keys("\uE00C");
+  }
+  await toView(win, "Projects");
+  await toView(win, "Settings");
+  await win.waitFor("h1, h2");
+  await pause(1000);
+}
+
+async function session(minutes: number) {
+  const saveDir = await mkdtemp(join(tmpdir(), "pelmor-bench-pdf-"));
+  const win = await openWebKitWindow({ name: "session", env: { PELMOR_TEST_SAVE_DIR: saveDir } });
+  try {
+    const pid = await win.programPid();
+    const start = performance.now();
+    const marks = [...new Set([1, 10, minutes].filter((m) => m <= minutes))];
+    let round = 0;
+    for (const mark of marks) {
+      while (performance.now() - start < mark * 60_000) {
+        await useRound(win, round++);
+      }
+      figure(`pss_after_${mark}_min`, "session", treePssMiB(pid));
+      console.log(`  (${round} rounds so far; load ${load()})`);
+    }
+    await win.shot("after the session");
+  } finally {
+    await win.close();
+    await rm(saveDir, { recursive: true, force: true });
+  }
+}
+
+const [mode, count] = process.argv.slice(2);
+console.log(`load before: ${load()}`);
+if (mode === "paths") {
+  const runs = Number(count ?? 1);
+  for (let run = 1; run <= runs; run++) for (const path of PATHS) await onePath(path, run);
+} else if (mode === "session") {
+  await session(Number(count ?? 30));
+} else {
+  console.error("usage: window paths [runs] | window session [minutes]");
+  process.exit(2);
+}
+console.log(`load after: ${load()}`);
