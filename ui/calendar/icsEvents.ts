@@ -59,12 +59,22 @@ function wallSeconds(value: unknown): number {
   return Date.UTC(n(0, 4), n(5, 7) - 1, n(8, 10), n(11, 13), n(14, 16), n(17, 19)) / 1000;
 }
 
-function durationSeconds(ical: ICAL, value: unknown): number {
-  try {
-    return typeof value === "string" ? ical.Duration.fromString(value).toSeconds() : NaN;
-  } catch {
-    return NaN;
-  }
+/** Seconds of a DURATION text; a feed has few distinct ones, so each is read once. */
+function durationReader(ical: ICAL): (value: unknown) => number {
+  const known = new Map<string, number>();
+  return (value) => {
+    if (typeof value !== "string") return NaN;
+    let seconds = known.get(value);
+    if (seconds === undefined) {
+      try {
+        seconds = ical.Duration.fromString(value).toSeconds();
+      } catch {
+        seconds = NaN;
+      }
+      known.set(value, seconds);
+    }
+    return seconds;
+  };
 }
 
 function isCancelled(v: JCal): boolean {
@@ -134,6 +144,7 @@ export function prepareFeed(ical: ICAL, text: string): ParsedFeed {
   const jcal = parseCalendar(ical, text);
   const root = new ical.Component(jcal);
   const feed: ParsedFeed = { ical, root, events: [], jcal: new Map(), overrides: new Map() };
+  const durationSeconds = durationReader(ical);
   jcal[2].forEach((v, order) => {
     if (v[0] !== "vevent") return;
     const uid = String(prop(v, "uid")?.[3] ?? "");
@@ -146,7 +157,7 @@ export function prepareFeed(ical: ICAL, text: string): ParsedFeed {
     const wallStart = wallSeconds(start?.[3]);
     const end = prop(v, "dtend");
     const duration = prop(v, "duration");
-    const wallEnd = end ? wallSeconds(end[3]) : duration ? wallStart + durationSeconds(ical, duration[3]) : wallStart;
+    const wallEnd = end ? wallSeconds(end[3]) : duration ? wallStart + durationSeconds(duration[3]) : wallStart;
     const recurs = !prop(v, "recurrence-id") && (!!prop(v, "rrule") || !!prop(v, "rdate"));
     const event: FeedEvent = { order, uid, recurs, rdate: !!prop(v, "rdate"), wallStart, wallEnd, wallUntil: recurs ? latestUntil(v) : wallStart };
     feed.events.push(event);

@@ -4,7 +4,7 @@ import ICAL from "ical.js";
 import { describe, expect, it } from "vitest";
 import { feed, local, longHistoryFeed, longHistoryPlans, OSLO_VTIMEZONE, plannedOn, utc, vevent } from "./icsFixtures";
 import { prepareFeed } from "./icsEvents";
-import { DAY_WORK_MS, meetingsOfFeed } from "./icsMeetings";
+import { DAY_WORK_MS, meetingsOfFeed } from "./icsDayMeetings";
 import { dayBounds, toDateKey } from "../shell/format";
 
 // A clock that stands still: the day's time bound is tested on its own, not by the machine's load.
