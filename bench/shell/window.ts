@@ -122,9 +122,12 @@ async function toView(win: WebKitWindow, label: string) {
   await (await win.byName("nav[aria-label=Main] button", label)).click();
 }
 
-/** Yesterday with the sample day on it, selected. */
-async function workedYesterday(win: WebKitWindow) {
-  await (await win.button("Previous day")).click();
+/**
+ * The day before yesterday with the sample day on it, selected; yesterday stays empty
+ * (today gets what the sampler records meanwhile), for switching between the two.
+ */
+async function workedDay(win: WebKitWindow) {
+  for (let i = 0; i < 2; i++) await (await win.button("Previous day")).click();
   await (await win.button("Load a sample day", { timeoutMs: 60_000 })).click();
   await win.until(`return document.querySelectorAll("[data-testid=timeline-block]").length > 0`, "the sample day");
   await win.settle();
@@ -145,7 +148,7 @@ async function onePath(path: (typeof PATHS)[number], run: number) {
     await pause(Math.max(0, 30_000 - (performance.now() - shown)));
     figure("cpu_empty", path.name, await cpuOver(pid, 30_000));
 
-    await workedYesterday(win);
+    await workedDay(win);
     await win.shot("worked day");
     await pause(30_000);
     figure("cpu_worked", path.name, await cpuOver(pid, 30_000));

@@ -8,7 +8,9 @@ import { DIST_DIR, requireBuilt } from "./support/paths";
 import { usedUtilityClasses } from "./support/usedClasses";
 import { serveStatic, type StaticServer } from "./support/staticServer";
 
-const ANIMATED = ["rec-dot", "breathe", "fade-up", "shimmer", "pulse-ring", "animate-spin"];
+const ANIMATED = ["fade-up", "shimmer", "animate-spin"];
+// Endless motion is a beat of two states, not an animation.
+const BEATING = ["rec-dot", "breathe", "pulse-ring"];
 
 let server: StaticServer;
 
@@ -55,11 +57,47 @@ describe("motion", () => {
     });
   });
 
-  it("stops every continuous animation and hides the pulse ring when reduced motion is asked for", async () => {
+  it("draws the beat's two states without animating", async () => {
+    await withPage(false, async (page) => {
+      const states = await page.evaluate((classes) => {
+        const root = document.documentElement;
+        const look = (beat: boolean) => {
+          root.setAttribute("data-motion", "");
+          root.toggleAttribute("data-beat", beat);
+          return classes.map((c) => {
+            const el = document.createElement("div");
+            el.className = c;
+            document.body.append(el);
+            const style = getComputedStyle(el);
+            const seen = [style.animationName, style.opacity, style.transform].join(" ");
+            el.remove();
+            return seen;
+          });
+        };
+        return [look(false), look(true)];
+      }, BEATING);
+      for (const [i, c] of BEATING.entries()) {
+        expect(states[0]![i], c).toMatch(/^none /);
+        expect(states[1]![i], c).not.toBe(states[0]![i]);
+      }
+    });
+  });
+
+  it("stops every continuous animation and the beat, hiding the pulse ring, when reduced motion is asked for", async () => {
     await withPage(true, async (page) => {
       const found = await animationsOf(page);
       for (const c of ANIMATED) expect(found[c]![0], c).toBe("none");
-      expect(found["pulse-ring"]![1]).toBe("0");
+      // Nothing beats: the root never carries the beat's attributes, so the ring stays hidden.
+      const ring = await page.evaluate(() => {
+        const el = document.createElement("div");
+        el.className = "pulse-ring";
+        document.body.append(el);
+        const opacity = getComputedStyle(el).opacity;
+        el.remove();
+        const root = document.documentElement;
+        return [opacity, root.hasAttribute("data-motion"), root.hasAttribute("data-beat")];
+      });
+      expect(ring).toEqual(["0", false, false]);
       const infinite = await page.evaluate(
         () => document.getAnimations().filter((a) => a.effect?.getTiming().iterations === Infinity).length,
       );

@@ -40,7 +40,7 @@ export function WaitingState({ blocks, hasApiKey }: WaitingStateProps) {
         {capturing && (
           <>
             <span aria-hidden="true" className="pulse-ring absolute inset-0 rounded-full border border-billable" />
-            <span aria-hidden="true" className="pulse-ring absolute inset-0 rounded-full border border-billable" style={{ animationDelay: "1.3s" }} />
+            <span aria-hidden="true" className="pulse-ring absolute inset-0 rounded-full border border-billable" />
           </>
         )}
         <div className="breathe flex h-16 w-16 items-center justify-center rounded-full border border-line bg-card">

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { MOTION_IDLE_MS, startAmbientMotion } from "./ambientMotion";
+import { BEAT_MS, MOTION_IDLE_MS, startAmbientMotion } from "./ambientMotion";
 import { setPageVisibility } from "./testVisibility";
 
 let focused = true;
@@ -54,5 +54,30 @@ describe("ambient motion", () => {
     stop();
     expect(moving()).toBe(false);
     expect(vi.getTimerCount()).toBe(0);
+  });
+
+  it("beats once per BEAT_MS while it runs, and not at all under reduced motion", () => {
+    const beating = () => document.documentElement.hasAttribute("data-beat");
+    stop = startAmbientMotion();
+    const flips: boolean[] = [];
+    for (let t = BEAT_MS; t < MOTION_IDLE_MS; t += BEAT_MS) {
+      vi.advanceTimersByTime(BEAT_MS);
+      flips.push(beating());
+    }
+    expect(flips.slice(0, 4)).toEqual([true, false, true, false]);
+    vi.advanceTimersByTime(MOTION_IDLE_MS);
+    expect([moving(), beating(), vi.getTimerCount()]).toEqual([false, false, 0]);
+    stop();
+
+    const reduced = (query: string) =>
+      ({ matches: query.includes("reduced-motion"), addEventListener() {}, removeEventListener() {} }) as unknown as MediaQueryList;
+    Object.defineProperty(window, "matchMedia", { value: reduced, configurable: true });
+    try {
+      stop = startAmbientMotion();
+      window.dispatchEvent(new Event("pointerdown"));
+      expect([moving(), vi.getTimerCount()]).toEqual([false, 0]);
+    } finally {
+      delete (window as { matchMedia?: unknown }).matchMedia;
+    }
   });
 });
