@@ -71,6 +71,7 @@ describe("with no built-in client", () => {
     await userEvent.type(screen.getByLabelText("Google OAuth client ID"), "x");
     expect(onChange).toHaveBeenLastCalledWith("google_client_id", "  x");
     await userEvent.type(screen.getByLabelText("Client secret"), "s");
+    await userEvent.tab();
     expect(onChange).toHaveBeenLastCalledWith("google_client_secret", "s");
     expect(screen.getByLabelText("Client secret")).toHaveAttribute("type", "password");
 

@@ -11,6 +11,7 @@ import {
 } from "./googleConnect";
 import { usePlatformText } from "../shell/platformText";
 import { MONO_INPUT, SettingsField } from "../settings/parts";
+import { SecretField } from "../settings/SecretField";
 import type { SettingsMap } from "../store/types";
 
 export interface GoogleCalendarPanelProps {
@@ -48,22 +49,27 @@ interface ClientFieldProps {
   onChange: GoogleCalendarPanelProps["onChange"];
 }
 
-/** One field of the user's own OAuth client, written on every change. */
+/** One field of the user's own OAuth client: the id written on every change, the secret once per edit. */
 function ClientField({ label, name, type, placeholder, settings, onChange }: ClientFieldProps) {
+  const value = settings[name] ?? "";
   return (
     <SettingsField label={label}>
-      {(id) => (
-        <input
-          id={id}
-          type={type}
-          autoComplete="off"
-          spellCheck={false}
-          placeholder={placeholder}
-          className={MONO_INPUT}
-          value={settings[name] ?? ""}
-          onChange={(e) => void onChange(name, e.target.value)}
-        />
-      )}
+      {(id) =>
+        type === "password" ? (
+          <SecretField id={id} placeholder={placeholder} className={MONO_INPUT} value={value} onCommit={(v) => void onChange(name, v)} />
+        ) : (
+          <input
+            id={id}
+            type="text"
+            autoComplete="off"
+            spellCheck={false}
+            placeholder={placeholder}
+            className={MONO_INPUT}
+            value={value}
+            onChange={(e) => void onChange(name, e.target.value)}
+          />
+        )
+      }
     </SettingsField>
   );
 }

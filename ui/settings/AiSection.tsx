@@ -5,6 +5,7 @@ import { Dropdown } from "./Dropdown";
 import { SectionGlyph } from "./glyphs";
 import { DETAIL_OPTIONS, ENGINE_OPTIONS, engineName } from "./options";
 import { MONO_INPUT, SettingsCard, SettingsField, SettingsSection } from "./parts";
+import { SecretField } from "./SecretField";
 import type { SectionProps } from "./sectionProps";
 import { ChevronDownIcon, ChevronRightIcon } from "../shell/icons";
 
@@ -90,12 +91,12 @@ export function AiSection({ value, onChange, advancedOpen, setAdvancedOpen }: Se
         <SettingsCard>
           <SettingsField label="Vercel AI Gateway key" hint="Uses your Vercel AI credits. When set, this takes priority over the Claude key.">
             {(id) => (
-              <input id={id} type="password" autoComplete="off" placeholder="vck_…" className={MONO_INPUT} value={value("gateway_key")} onChange={(e) => void onChange("gateway_key", e.target.value)} />
+              <SecretField id={id} placeholder="vck_…" className={MONO_INPUT} value={value("gateway_key")} onCommit={(v) => void onChange("gateway_key", v)} />
             )}
           </SettingsField>
           <SettingsField label="Claude API key" hint="Direct Anthropic access — used when no gateway key is set.">
             {(id) => (
-              <input id={id} type="password" autoComplete="off" placeholder="sk-ant-…" className={MONO_INPUT} value={value("api_key")} onChange={(e) => void onChange("api_key", e.target.value)} />
+              <SecretField id={id} placeholder="sk-ant-…" className={MONO_INPUT} value={value("api_key")} onCommit={(v) => void onChange("api_key", v)} />
             )}
           </SettingsField>
           <SettingsField label="Engine">

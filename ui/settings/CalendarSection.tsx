@@ -1,9 +1,21 @@
 import { GoogleCalendarPanel } from "../calendar/GoogleCalendarPanel";
+import { checkFeedAddress } from "../calendar/feedAddress";
 import { MONO_INPUT, SettingsCard, SettingsField, SettingsSection } from "./parts";
+import { SecretField } from "./SecretField";
 import type { SectionProps } from "./sectionProps";
+
+/** Why the stored feed address is not read, by the check the feed requests go through; null when it is read or empty. */
+function feedRefusal(address: string): string | null {
+  const trimmed = address.trim();
+  if (trimmed === "") return null;
+  const check = checkFeedAddress(trimmed);
+  return "refused" in check ? check.refused : null;
+}
 
 export function CalendarSection(props: SectionProps) {
   const { value, onChange, live } = props;
+  const feed = value("calendar_ics_url");
+  const refusal = feedRefusal(feed);
   return (
     <SettingsSection
       title="Calendar"
@@ -20,15 +32,21 @@ export function CalendarSection(props: SectionProps) {
           hint="Works with any provider. Google: calendar settings → 'Integrate calendar' → 'Secret address in iCal format'."
         >
           {(id) => (
-            <input
-              id={id}
-              type="password"
-              autoComplete="off"
-              placeholder="https://calendar.google.com/calendar/ical/…/basic.ics"
-              className={MONO_INPUT}
-              value={value("calendar_ics_url")}
-              onChange={(e) => void onChange("calendar_ics_url", e.target.value)}
-            />
+            <>
+              <SecretField
+                id={id}
+                placeholder="https://calendar.google.com/calendar/ical/…/basic.ics"
+                className={MONO_INPUT}
+                aria-describedby={refusal ? `${id}-refused` : undefined}
+                value={feed}
+                onCommit={(v) => void onChange("calendar_ics_url", v)}
+              />
+              {refusal && (
+                <p id={`${id}-refused`} className="text-[12px] leading-snug text-vermilion">
+                  {refusal}
+                </p>
+              )}
+            </>
           )}
         </SettingsField>
       </SettingsCard>

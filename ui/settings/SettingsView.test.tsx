@@ -70,8 +70,10 @@ describe("SettingsView", () => {
     expect(screen.getByRole("button", { name: "Advanced — use your own key" })).toHaveAttribute("aria-expanded", "true");
     open("Data");
     open("Pelmor AI");
-    fireEvent.change(screen.getByLabelText("Vercel AI Gateway key"), { target: { value: "vck_1" } });
-    fireEvent.change(screen.getByLabelText("Claude API key"), { target: { value: "sk-ant-2" } });
+    for (const [label, text] of [["Vercel AI Gateway key", "vck_1"], ["Claude API key", "sk-ant-2"]] as const) {
+      fireEvent.change(screen.getByLabelText(label), { target: { value: text } });
+      fireEvent.blur(screen.getByLabelText(label));
+    }
     expect(onChange.mock.calls).toEqual([["gateway_key", "vck_1"], ["api_key", "sk-ant-2"]]);
   });
 
@@ -178,7 +180,6 @@ describe("SettingsView", () => {
   it.each([
     ["Privacy", "Personal time", "personal_keywords"],
     ["Privacy", "Never capture these apps", "excluded_apps"],
-    ["Calendar", "Or: calendar feed (secret iCal URL)", "calendar_ics_url"],
   ])("%s: %s writes %s", (section, label, key) => {
     const { open, onChange } = renderView();
     open(section);
@@ -194,6 +195,19 @@ describe("SettingsView", () => {
     expect(screen.getByRole("button", { name: "Consider me away after" })).toHaveTextContent("5 minutes");
     open("Data");
     expect(screen.getByText(/on this computer/)).toBeInTheDocument();
+  });
+
+  it.each([
+    ["an empty address", "", null],
+    ["a Google secret address", " https://calendar.google.com/calendar/ical/x/basic.ics ", null],
+    ["a host off the list", "https://cal.fastmail.com/u/feed.ics", "Not used: cal.fastmail.com is not among the calendar services Pelmor may reach (Google Calendar, Outlook and iCloud)."],
+    ["plain http", "http://calendar.google.com/x.ics", "Not used: only https:// and webcal:// feed addresses are read."],
+  ])("the feed field with %s says why it is not used, under the field", (_case, address, why) => {
+    const { open } = renderView({ settings: { calendar_ics_url: address } });
+    open("Calendar");
+    const field = screen.getByLabelText("Or: calendar feed (secret iCal URL)");
+    expect(field).toHaveAccessibleDescription(why ?? "");
+    expect(screen.queryByText(/^Not used:/)?.textContent ?? null).toBe(why);
   });
 
   it("the calendar section in the browser preview shows its notice", () => {
