@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/install_layout.h"
 #include "platform/linux/paths.h"
 #include "shell/bridge.h"
+#include "shell/command_line.h"
 #include "shell/components/components.h"
 #include "shell/http/http_client.h"
 #include "shell/main_window.h"
@@ -60,7 +62,8 @@ Result<void> setup_app(App& app) {
   auto tray = Tray::create(app, icon_dir);
   if (!tray) return tray.error();
   app.tray = std::move(*tray);
-  if (!tray_host_registered(session_bus(app))) std::fprintf(stderr, "%s\n", kNoTrayHostLine);
+  if (!app.tray_host) app.tray_host = tray_host_registered(session_bus(app));
+  if (!*app.tray_host) std::fprintf(stderr, "%s\n", kNoTrayHostLine);
   app.set_up = true;
   return {};
 }
@@ -98,6 +101,7 @@ void handle_tray_menu_event(App& app, std::string_view id) {
 
 // The policy switches even without a window.
 void hide_to_menubar(App& app) {
+  keep_window_placement(app);
   if (app.window) gtk_widget_hide(GTK_WIDGET(app.window));
   app.policy = ActivationPolicy::Accessory;
 }
@@ -105,6 +109,7 @@ void hide_to_menubar(App& app) {
 void show_main_window(App& app) {
   app.policy = ActivationPolicy::Regular;
   if (!app.window) return;
+  restore_window_placement(app);
   gtk_widget_show(GTK_WIDGET(app.window));
   gtk_window_present(app.window);
 }
@@ -121,8 +126,13 @@ namespace {
 void on_activate(GApplication*, gpointer data) {
   auto& app = *static_cast<App*>(data);
   if (app.window) return handle_run_event(app, RunEvent::Reopen);
-  create_main_window(app);
+  // Before the page is made: it is told whether its texts may promise a tray icon.
+  app.tray_host = tray_host_registered(session_bus(app));
+  // The page loads while setup runs; the window shows once the main loop is free
+  // to draw it, so that it never stands on screen unpainted.
+  create_main_window(app, false);
   if (auto ready = setup_app(app); !ready) fail_setup(ready.error());
+  show_main_window(app);
   // The previous version was kept until this one started.
   remove_replaced_versions();
   if (app.hooks.after_setup) app.hooks.after_setup(app);
@@ -145,11 +155,27 @@ void add_action(App& app, const char* name, GCallback handler) {
   g_object_unref(action);
 }
 
-bool asks_to_quit(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--quit") return true;
-  }
-  return false;
+// The desktop's own theme preference: a dark panel wants the tray's light glyph.
+bool desktop_prefers_dark(GtkSettings* settings) {
+  gboolean dark = FALSE;
+  gchar* theme = nullptr;
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, "gtk-theme-name", &theme, nullptr);
+  bool named_dark = theme && g_str_has_suffix(theme, "-dark");
+  g_free(theme);
+  return dark || named_dark;
+}
+
+// In the primary instance only (a second launch activates the primary and
+// returns): it holds itself, since a hidden window keeps it running, and asks the
+// theme for its dark variant, so that native dialogs and the lists of the page's
+// selects are dark like the page. The desktop's own preference is read first.
+void on_startup(GApplication* gtk, gpointer data) {
+  auto& app = *static_cast<App*>(data);
+  g_application_hold(gtk);
+  GtkSettings* settings = gtk_settings_get_default();
+  if (!settings) return;
+  app.panel_dark = desktop_prefers_dark(settings);
+  g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
 }
 
 // Re-executes the program after the loop ended; the bus name is released first
@@ -171,10 +197,32 @@ bool asks_to_quit(int argc, char** argv) {
   std::exit(1);
 }
 
+// Answers the command line's own requests; nothing when the program should start.
+std::optional<int> answer_command_line(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+  CommandLine line = read_command_line(args);
+  switch (line.what) {
+    case Invocation::Start:
+      return std::nullopt;
+    case Invocation::Quit:
+      return quit_running_instance(config::kIdentifier, "quit-pelmor");
+    case Invocation::Version:
+      std::printf("%s\n", version_text().c_str());
+      return 0;
+    case Invocation::Help:
+      std::printf("%s", usage_text().c_str());
+      return 0;
+    case Invocation::Misused:
+      std::fprintf(stderr, "pelmor: %s\n%s", line.problem.c_str(), usage_text().c_str());
+      return kMisusedStatus;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int run(int argc, char** argv, Hooks hooks) {
-  if (asks_to_quit(argc, argv)) return quit_running_instance(config::kIdentifier, "quit-pelmor");
+  if (auto answered = answer_command_line(argc, argv)) return *answered;
   std::vector<std::string> original(argv, argv + argc);
   App app;
   app.hooks = std::move(hooks);
@@ -185,10 +233,9 @@ int run(int argc, char** argv, Hooks hooks) {
   g_signal_connect(app.gtk, "activate", G_CALLBACK(on_activate), &app);
   add_action(app, "quit", G_CALLBACK(on_quit_action));
   add_action(app, "quit-pelmor", G_CALLBACK(on_quit_pelmor_action));
-  // Only the primary instance holds itself (a hidden window keeps it running); a
-  // second launch activates the primary and returns.
-  g_signal_connect(app.gtk, "startup", G_CALLBACK(+[](GApplication* gtk, gpointer) { g_application_hold(gtk); }),
-                   nullptr);
+  g_signal_connect(app.gtk, "startup", G_CALLBACK(on_startup), &app);
+  // Window and dialog titles that do not set their own (the save dialog's) say this.
+  g_set_application_name(std::string(config::kProductName).c_str());
 
   // Our own flags are not GTK's; the application sees only the program name.
   int status = g_application_run(G_APPLICATION(app.gtk), 1, argv);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "shell/main_window.h"
 #include "shell/shell.h"
 
 namespace pelmor::shell {
@@ -31,6 +32,10 @@ struct App {
   std::shared_ptr<HttpClient> http;  // the page's requests; cancelled when it reloads
   int open_requests = 0;             // http:fetch requests the page has not seen end
   std::unique_ptr<WebViewKeeper> view_keeper;  // lets the hidden page go, makes it again
+  nlohmann::json kept_place;  // where the page let go last was; handed to the next page
+  std::optional<bool> tray_host;  // whether a tray host was found at start-up
+  std::optional<WindowPlacement> placement;  // where the window was when it hid
+  bool panel_dark = false;  // the desktop's own theme is dark (for the tray glyph)
   std::unique_ptr<Tray> tray;
   bool set_up = false;
   std::optional<int> exit_code;  // set by the program's own exit

@@ -8,6 +8,7 @@
 #include "shell/bridge_script.h"
 #include "shell/build_values_script.h"
 #include "shell/main_loop.h"
+#include "shell/page_handover.h"
 
 namespace pelmor::shell {
 namespace {
@@ -69,6 +70,11 @@ void Bridge::attach(WebKitUserContentManager* manager) {
                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own, nullptr);
   webkit_user_content_manager_add_script(manager, build);
   webkit_user_script_unref(build);
+  std::string shell_values = shell_values_script(app_.tray_host, app_.kept_place);
+  auto* handed = webkit_user_script_new(shell_values.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own, nullptr);
+  webkit_user_content_manager_add_script(manager, handed);
+  webkit_user_script_unref(handed);
   g_signal_connect(manager, "script-message-with-reply-received::pelmor", G_CALLBACK(on_message), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, nullptr);
 }

@@ -18,7 +18,8 @@ class Bridge {
  public:
   explicit Bridge(App& app);
 
-  // Injects window.__PELMOR__ (our page only) and listens for its messages.
+  // Injects window.__PELMOR__, the build values and the shell values (our page
+  // only) and listens for its messages.
   void attach(WebKitUserContentManager* manager);
 
   ComponentTable& components() { return components_; }

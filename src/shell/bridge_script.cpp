@@ -5,7 +5,9 @@ namespace pelmor::shell {
 // post() resolves with the parsed envelope; on() keeps listeners per channel and
 // _emit (not enumerable) is what the shell calls to push events. setBusyCheck()
 // keeps the page's answer to _holdsWork(), which the shell asks before it lets the
-// hidden page go; a check that throws holds the page. A left-button
+// hidden page go; a check that throws holds the page. setPlaceReader() keeps the
+// page's answer to _place(), where the page is, which the shell asks at the same
+// time and hands to the next page; a reader that throws gives null. A left-button
 // press on a drag region that is not a control starts a window drag; a double
 // click toggles maximise.
 const char* const kBridgeScript = R"JS((() => {
@@ -13,6 +15,7 @@ const char* const kBridgeScript = R"JS((() => {
   const handler = window.webkit.messageHandlers.pelmor;
   const listeners = new Map();
   let busyCheck = null;
+  let placeReader = null;
   const post = (message) =>
     handler.postMessage(JSON.stringify(message)).then((text) => JSON.parse(text));
   const bridge = {
@@ -29,6 +32,9 @@ const char* const kBridgeScript = R"JS((() => {
     setBusyCheck(check) {
       busyCheck = typeof check === "function" ? check : null;
     },
+    setPlaceReader(reader) {
+      placeReader = typeof reader === "function" ? reader : null;
+    },
   };
   Object.defineProperty(bridge, "_emit", {
     value(channel, payload) {
@@ -42,6 +48,15 @@ const char* const kBridgeScript = R"JS((() => {
         return busyCheck ? Boolean(busyCheck()) : false;
       } catch {
         return true;
+      }
+    },
+  });
+  Object.defineProperty(bridge, "_place", {
+    value() {
+      try {
+        return placeReader ? placeReader() : null;
+      } catch {
+        return null;
       }
     },
   });

@@ -46,17 +46,6 @@ Result<void> write_glyphs(const std::string& dir) {
   return {};
 }
 
-// A dark panel wants the light glyph; GTK's theme preference is the best hint.
-bool prefers_dark() {
-  gboolean dark = FALSE;
-  gchar* theme = nullptr;
-  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, "gtk-theme-name", &theme,
-               nullptr);
-  bool named_dark = theme && g_str_has_suffix(theme, "-dark");
-  g_free(theme);
-  return dark || named_dark;
-}
-
 struct MarkSync {
   GtkCheckMenuItem* item;
   const PausedFlag* paused;
@@ -105,7 +94,8 @@ Result<std::unique_ptr<Tray>> Tray::create(App& app, const std::string& icon_dir
   }
 
   if (auto written = write_glyphs(icon_dir); !written) return written.error();
-  const char* glyph = prefers_dark() ? "pelmor-tray-light" : "pelmor-tray";
+  // A dark panel wants the light glyph; the desktop's theme is the best hint.
+  const char* glyph = app.panel_dark ? "pelmor-tray-light" : "pelmor-tray";
   AppIndicator* indicator = app_indicator_new_with_path("main", glyph, APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
                                                         icon_dir.c_str());
   if (!indicator) return make_error("cannot create the tray icon");

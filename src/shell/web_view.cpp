@@ -1,6 +1,7 @@
 #include "shell/web_view.h"
 
 #include <cstdio>
+#include <string>
 
 #include "config/app_config.h"
 #include "shell/app.h"
@@ -11,6 +12,7 @@
 #include "shell/gl_devices.h"
 #include "shell/http/http_client.h"
 #include "shell/main_window.h"
+#include "shell/page_handover.h"
 
 namespace pelmor::shell {
 namespace {
@@ -22,11 +24,6 @@ constexpr auto kAskAgainAfter = std::chrono::seconds(15);
 // Set while the program is loaded, before main() runs.
 const auto g_started = Clock::now();
 PointerPress g_press;
-
-// The page's own answer (see the bridge script); a page without the bridge holds nothing.
-constexpr const char* kHoldsWork =
-    "(window.__PELMOR__ && typeof window.__PELMOR__._holdsWork === 'function') ? window.__PELMOR__._holdsWork() "
-    ": false";
 
 // Our own page may navigate within itself; a link elsewhere opens in the user's
 // browser when the opener's scope allows it; everything else (other pages, files
@@ -125,6 +122,11 @@ void WebViewKeeper::make_view() {
   if (drawing_ == DrawingPath::without_compositing) {
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
+  // The page's background until the page paints, never the engine's white.
+  GdkRGBA paper;
+  if (gdk_rgba_parse(&paper, std::string(kPagePaper).c_str())) {
+    webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &paper);
+  }
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "button-press-event", G_CALLBACK(on_button_press), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &app_);
@@ -212,17 +214,22 @@ void WebViewKeeper::ask_page() {
   if (asking_) return;
   asking_ = g_cancellable_new();
   auto* ticket = new Ticket{this, G_CANCELLABLE(g_object_ref(asking_))};
-  webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(app_.view), kHoldsWork, -1, nullptr, nullptr, asking_,
+  webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(app_.view), kLeavingQuestion, -1, nullptr, nullptr, asking_,
                                       on_answer, ticket);
 }
 
-// Anything but a clear "no" from the page holds it.
+// Anything but a clear "no" from the page holds it; where it is goes to the next page.
 void WebViewKeeper::on_answer(GObject* view, GAsyncResult* result, gpointer data) {
   auto* ticket = static_cast<Ticket*>(data);
   GError* error = nullptr;
   JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
   const bool cancelled = g_cancellable_is_cancelled(ticket->cancel);
-  const bool busy = !value || !jsc_value_is_boolean(value) || jsc_value_to_boolean(value);
+  PageAnswer answer;
+  if (value && jsc_value_is_string(value)) {
+    char* text = jsc_value_to_string(value);
+    answer = read_page_answer(text);
+    g_free(text);
+  }
   if (value) g_object_unref(value);
   if (error) g_error_free(error);
   g_object_unref(ticket->cancel);
@@ -230,7 +237,8 @@ void WebViewKeeper::on_answer(GObject* view, GAsyncResult* result, gpointer data
   delete ticket;
   if (!keeper) return;
   g_clear_object(&keeper->asking_);
-  keeper->decide(busy || keeper->shell_busy());
+  if (!answer.place.is_null()) keeper->app_.kept_place = std::move(answer.place);
+  keeper->decide(answer.holds_work || keeper->shell_busy());
 }
 
 void WebViewKeeper::decide(bool busy) {

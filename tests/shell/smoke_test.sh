@@ -6,7 +6,8 @@
 # hands over to the running instance, the missing tray host is logged once,
 # `--quit` asks the running instance to quit and both exit 0, a restart brings
 # the page back in the same process, and a data folder that cannot be made ends
-# the program with the setup failure text.
+# the program with the setup failure text. Before all that: `--version`, `--help`
+# and an unknown option answer on their own, without a display.
 #   smoke_test.sh <path to pelmor_smoke> <path to shell_sse_server>
 set -uo pipefail
 bin=$1
@@ -35,6 +36,21 @@ quit_instance() {
   pid=
   [[ $status -eq 0 ]] || fail "$1: the instance exited with $status"
 }
+
+: >"$out"
+version=$(env -u DISPLAY "$bin" --version) || fail "--version did not exit 0"
+[[ $version =~ ^Pelmor\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version said: $version"
+help=$(env -u DISPLAY "$bin" --help) || fail "--help did not exit 0"
+[[ $help == "Usage: pelmor "* ]] || fail "--help did not start with the usage: $help"
+for option in --quit --version --help; do
+  [[ $help == *$'\n'"  $option "* ]] || fail "--help does not list $option: $help"
+done
+env -u DISPLAY "$bin" --frobnicate >"$home/misused.out" 2>"$home/misused.err"
+status=$?
+(( status == 2 )) || fail "an unknown option exited with $status"
+[[ ! -s $home/misused.out ]] || fail "an unknown option wrote to standard output"
+[[ $(head -1 "$home/misused.err") == "pelmor: unknown option '--frobnicate'" ]] || fail "unknown option: $(cat "$home/misused.err")"
+grep -q '^Usage: pelmor ' "$home/misused.err" || fail "an unknown option did not print the usage"
 
 "$sse_server" &
 server_pid=$!

@@ -43,6 +43,11 @@ export interface ShellBridge {
    * were let go while the window is hidden (a check that throws counts as yes).
    */
   setBusyCheck?(check: () => boolean): void;
+  /**
+   * Tells the shell how to read where the page is, which it hands to the page it
+   * makes when the window shows again after this one was let go.
+   */
+  setPlaceReader?(reader: () => unknown): void;
 }
 
 declare global {

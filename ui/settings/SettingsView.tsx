@@ -1,7 +1,8 @@
-import { useState, type ComponentType } from "react";
+import { useEffect, useState, type ComponentType } from "react";
 import { backend as defaultBackend, type Backend } from "../shell/backend";
 import { DRAG_REGION } from "../shell/Sidebar";
 import type { SettingsViewProps } from "../shell/viewProps";
+import { noteSection, openingSection, sectionShown } from "../shell/windowPlace";
 import { settingValue } from "../store/settings";
 import type { Updates } from "../updates/updateState";
 import { updates as pageUpdates } from "../updates/updates";
@@ -26,6 +27,11 @@ const SECTIONS: Record<Exclude<SectionKey, "ai">, ComponentType<SectionProps>> =
   data: DataSection,
 };
 
+/** A section key, or null for anything else (a place kept by an older page, say). */
+function asSectionKey(key: string | null): SectionKey | null {
+  return SETTINGS_SECTIONS.find((s) => s.key === key)?.key ?? null;
+}
+
 export interface SettingsViewSeams {
   backend?: Backend;
   updates?: Updates;
@@ -33,7 +39,11 @@ export interface SettingsViewSeams {
 
 /** Every user setting in one view; each field writes through the root on every change. */
 export function SettingsView({ backend = defaultBackend, updates = pageUpdates, ...props }: SettingsViewProps & SettingsViewSeams) {
-  const [section, setSection] = useState<SectionKey>("ai");
+  const [section, setSection] = useState<SectionKey>(() => asSectionKey(openingSection()) ?? "ai");
+  useEffect(() => {
+    sectionShown();
+    noteSection(section);
+  }, [section]);
   const [advancedOpen, setAdvancedOpen] = useState(false);
   const sectionProps: SectionProps = {
     ...props,

@@ -1,6 +1,6 @@
 // The interface's one root component: the rail, the selected view, the confirmation
 // dialog and the toast, over the state and actions of useAppRoot.
-import { memo } from "react";
+import { memo, useState } from "react";
 import { DayView } from "../review/DayView";
 import { InvoicesView } from "../invoices/InvoicesView";
 import { ProjectsView } from "../projects/ProjectsView";
@@ -10,6 +10,7 @@ import { backend as defaultBackend, type Backend } from "./backend";
 import { ConfirmDialog } from "./ConfirmDialog";
 import { isMac, PlatformProvider } from "./platformText";
 import { DRAG_REGION, Sidebar } from "./Sidebar";
+import { shellValues } from "./shellValues";
 import { Toast } from "./Toast";
 import { useAppRoot } from "./useAppRoot";
 import { WindowLayer } from "./WindowLayer";
@@ -18,8 +19,9 @@ import type { DayViewProps, InvoicesViewProps, ProjectsViewProps, SettingsViewPr
 export function AppRoot({ backend = defaultBackend }: { backend?: Backend }) {
   const root = useAppRoot(backend);
   const platform = root.status?.platform ?? null;
+  const [trayHost] = useState(() => shellValues().trayHost);
   return (
-    <PlatformProvider platform={platform}>
+    <PlatformProvider platform={platform} trayHost={trayHost}>
       <div className="flex h-full">
         {/* The Mac's title bar lies over the page; elsewhere the window has its own. */}
         {root.live && isMac(platform) && (

@@ -6,14 +6,17 @@ import { backend } from "./backend";
 import { todayKey } from "./format";
 import { answerReleaseChecks } from "./pageHoldsWork";
 import { readEarly } from "./startup";
+import { answerPlaceQuestions, openingPlace } from "./windowPlace";
 
 /** Renders the root into #root, with React's development checks on. */
 export function mountApp(): void {
   const element = document.getElementById("root");
   if (!element) return;
-  readEarly(backend, todayKey());
+  // The day the page opens on: a page made again opens where the last one was.
+  readEarly(backend, openingPlace()?.date ?? todayKey());
   startAmbientMotion();
   answerReleaseChecks();
+  answerPlaceQuestions();
   createRoot(element).render(
     <StrictMode>
       <AppRoot />

@@ -1,14 +1,19 @@
 // Texts that depend on the platform the core runs on, chosen in this one table by
 // the `platform` that tracking_status reports. "macos" gets the Mac wording; every
 // other platform (this Linux build, the browser preview, a status not read yet) gets
-// wording that is true without a Mac. Add a key here instead of writing such a text
-// in a component; components read it through usePlatformText().
+// wording that is true without a Mac. A text that names the tray icon also has a
+// wording for a desktop where the shell found no tray host at start-up: there the
+// icon never appears, so the text says where Pelmor is instead. Add a key here
+// instead of writing such a text in a component; components read it through
+// usePlatformText().
 import { createContext, createElement, useCallback, useContext, useEffect, type ReactNode } from "react";
 import { markPlatformBody } from "./shellMarker";
 
 interface PlatformWording {
   macos: string;
   linux: string;
+  /** Linux on a desktop without a tray host, for texts whose linux wording names the tray icon. */
+  linuxWithoutTray?: string;
 }
 
 const TEXTS = {
@@ -45,6 +50,8 @@ const TEXTS = {
   captureHint: {
     macos: "Pelmor keeps running from the menu bar when the window is closed.",
     linux: "Pelmor keeps running from its tray icon when the window is closed.",
+    linuxWithoutTray:
+      "Pelmor keeps running when the window is closed: open it again from its menu entry, and quit it with pelmor --quit.",
   },
   privacyHint: {
     macos:
@@ -85,6 +92,7 @@ const TEXTS = {
   onboardingRunsOn: {
     macos: "it keeps going from the menu bar icon by your clock.",
     linux: "it keeps going from its tray icon in your panel.",
+    linuxWithoutTray: "it keeps going in the background. Open it again from its menu entry; quit it with pelmor --quit.",
   },
   googleSignInNote: {
     macos:
@@ -103,31 +111,52 @@ export type PlatformTextKey = keyof typeof TEXTS;
 /** The platform tracking_status reports; null before it was read. */
 export type Platform = string | null;
 
+/** Whether the shell found a tray host at start-up; null where nobody said (the browser preview). */
+export type TrayHost = boolean | null;
+
 export const isMac = (platform: Platform): boolean => platform === "macos";
 
-/** The wording of one text on the given platform. */
-export function platformText(platform: Platform, key: PlatformTextKey): string {
-  return isMac(platform) ? TEXTS[key].macos : TEXTS[key].linux;
+/** The wording of one text on the given platform and desktop. */
+export function platformText(platform: Platform, key: PlatformTextKey, trayHost: TrayHost = null): string {
+  const wording: PlatformWording = TEXTS[key];
+  if (isMac(platform)) return wording.macos;
+  return trayHost === false && wording.linuxWithoutTray !== undefined ? wording.linuxWithoutTray : wording.linux;
 }
 
-/** Every key with both wordings, for tests and reviews of the table. */
+/** Every key with all its wordings, for tests and reviews of the table. */
 export const PLATFORM_TEXT_KEYS = Object.keys(TEXTS) as PlatformTextKey[];
 
 /** Provided by the root from the tracking status. */
 export const PlatformContext = createContext<Platform>(null);
 
-/** Gives the tree below the platform, and marks the page body with it for the stylesheet. */
-export function PlatformProvider({ platform, children }: { platform: Platform; children: ReactNode }) {
+/** Provided by the root from what the shell told the page. */
+export const TrayHostContext = createContext<TrayHost>(null);
+
+/** Gives the tree below the platform and desktop, and marks the page body with the platform for the stylesheet. */
+export function PlatformProvider({
+  platform,
+  trayHost = null,
+  children,
+}: {
+  platform: Platform;
+  trayHost?: TrayHost;
+  children: ReactNode;
+}) {
   useEffect(() => markPlatformBody(platform), [platform]);
-  return createElement(PlatformContext.Provider, { value: platform }, children);
+  return createElement(
+    PlatformContext.Provider,
+    { value: platform },
+    createElement(TrayHostContext.Provider, { value: trayHost }, children),
+  );
 }
 
 export function usePlatform(): Platform {
   return useContext(PlatformContext);
 }
 
-/** The lookup for the platform the root knows. */
+/** The lookup for the platform and desktop the root knows. */
 export function usePlatformText(): (key: PlatformTextKey) => string {
   const platform = usePlatform();
-  return useCallback((key: PlatformTextKey) => platformText(platform, key), [platform]);
+  const trayHost = useContext(TrayHostContext);
+  return useCallback((key: PlatformTextKey) => platformText(platform, key, trayHost), [platform, trayHost]);
 }

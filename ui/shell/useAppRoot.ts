@@ -12,6 +12,7 @@ import { markShellBody } from "./shellMarker";
 import { createSettingWriter, mergeStored } from "./settingWriter";
 import { startOnce, takeBase, takeDay } from "./startup";
 import { useNotify } from "./useNotify";
+import { noteDate, noteView, openingPlace } from "./windowPlace";
 import { growWindowAfterOnboarding, shrinkWindowForOnboarding } from "./windowSizing";
 import type {
   DayViewProps,
@@ -61,8 +62,9 @@ const noId = (e: Entry): boolean => e.id === null || e.id === undefined;
 
 export function useAppRoot(backend: Backend = defaultBackend) {
   const live = backend.live;
-  const [view, setView] = useState<ViewId>("day");
-  const [date, setDate] = useState<string>(() => todayKey());
+  // A page the shell made again opens where the last one was left.
+  const [view, setView] = useState<ViewId>(() => openingPlace()?.view ?? "day");
+  const [date, setDate] = useState<string>(() => openingPlace()?.date ?? todayKey());
   // Read again on every poll: a poll that brings the same data changes nothing else,
   // and the views still have to see midnight pass and the now line move.
   const [clock, setClock] = useState(readClock);
@@ -152,6 +154,9 @@ export function useAppRoot(backend: Backend = defaultBackend) {
       },
     });
   }, [backend, live, loadBase, loadDay]);
+
+  useEffect(() => noteView(view), [view]);
+  useEffect(() => noteDate(date), [date]);
 
   // The day reload on date change, also once at mount.
   useEffect(() => {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "config/app_config.h"
 #include "shell/app.h"
 #include "shell/components/components.h"
 #include "shell/components/save_name.h"
@@ -113,8 +114,9 @@ void register_save_dialog(ComponentTable& table, App& app) {
       default_path = *text;
     }
     if (app.hooks.answer_save_dialog) return settle(app, app.hooks.answer_save_dialog(default_path), reply);
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(nullptr, app.window, GTK_FILE_CHOOSER_ACTION_SAVE,
-                                                               nullptr, nullptr);
+    const std::string title(config::kProductName);
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(title.c_str(), app.window,
+                                                               GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     set_default_path(chooser, default_path);
