@@ -1,6 +1,7 @@
 // The hidden window lets its web view go after a while (shortened here) and makes
-// it again on show: the page comes back with the day's data from the core, and a
-// page with a dialog open is kept as it is.
+// it again on show: the page comes back with the day's data from the core, where
+// the last one was left, in the window's place on screen; a page with a dialog
+// open is kept as it is.
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -98,4 +99,32 @@ describe("the hidden window's web view", () => {
     expect(await win.session.run<boolean>("return window.__kept === true")).toBe(false);
     await win.shot("shown again after release");
   });
+
+  it("comes back in the view and section it was left at, in the window's place and size", async () => {
+    await (await win.button("Settings")).click();
+    await (await win.byName("nav[aria-label='Settings sections'] button", "Calendar")).click();
+    const id = (await win.x11("xdotool", ["search", "--onlyvisible", "--name", "^Pelmor$"])).trim().split("\n")[0]!;
+    await win.x11("xdotool", ["windowsize", "--sync", id, "960", "640"]);
+    await win.x11("xdotool", ["windowmove", "--sync", id, "130", "90"]);
+    const before = await geometry(id);
+    const [page] = await handles();
+    await hide();
+    await poll("the view to be released", async () => (await handles()).length === 0, RELEASE_AFTER_MS * 10);
+    await show();
+    let after: string | undefined;
+    await poll("a new view", async () => ((after = (await handles())[0]) !== undefined));
+    expect(after).not.toBe(page);
+    await win.session.send("POST", "window", { handle: after });
+    const current = await win.waitFor("nav[aria-label='Settings sections'] button[aria-current=page]", { timeoutMs: 60_000 });
+    expect(await current.text()).toBe("Calendar");
+    expect(await geometry(id)).toEqual(before);
+    await win.shot("settings section kept after release at 960x640");
+  });
 });
+
+/** The window's place and size on screen, as xdotool reads them. */
+async function geometry(id: string) {
+  const text = await win.x11("xdotool", ["getwindowgeometry", "--shell", id]);
+  const value = (key: string) => Number(new RegExp(`^${key}=(-?\\d+)`, "m").exec(text)?.[1]);
+  return { x: value("X"), y: value("Y"), width: value("WIDTH"), height: value("HEIGHT") };
+}
