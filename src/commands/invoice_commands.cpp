@@ -1,7 +1,10 @@
 #include "commands/invoice_commands.h"
 
+#include <limits>
+
 #include "commands/store_command.h"
 #include "commands/sql_io.h"
+#include "db/db.h"
 
 namespace pelmor::commands {
 
@@ -22,6 +25,9 @@ constexpr std::string_view sql_update_invoice =
     "         lines = ?8, subtotal = ?9, vat = ?10, total = ?11, status = ?12 WHERE id = ?13";
 constexpr std::string_view sql_set_invoice_status = "UPDATE invoices SET status = ?1 WHERE id = ?2";
 constexpr std::string_view sql_delete_invoice = "DELETE FROM invoices WHERE id = ?1";
+constexpr std::string_view sql_number_taken = "SELECT 1 FROM invoices WHERE number = ?1 LIMIT 1";
+constexpr std::string_view sql_mark_billed =
+    "UPDATE entries SET status = 'exported' WHERE id = ?1 AND status = 'approved'";
 
 // Binds the twelve stored columns to ?1 … ?12 (and the id to ?13 when given).
 template <class... Extra>
@@ -53,6 +59,40 @@ Result<std::int64_t> insert_invoice(db::Connection& conn, const records::Invoice
   return conn.last_insert_rowid();
 }
 
+std::string number_in_use_text(std::int64_t number) {
+  return "invoice number " + std::to_string(number) + " is already in use";
+}
+
+Result<std::int64_t> create_invoice(db::Connection& conn, const records::Invoice& invoice,
+                                    const std::vector<std::int64_t>& entry_ids) {
+  // BEGIN IMMEDIATE: the number check and the insert see the same table.
+  if (invoice.number == std::numeric_limits<std::int64_t>::max()) {
+    return make_error("invoice number " + std::to_string(invoice.number) + " has no next number");
+  }
+  auto tx = db::Transaction::begin(conn);
+  if (!tx) return tx.error();
+  auto taken = prepare_bound(conn, sql_number_taken, invoice.number);
+  if (!taken) return taken.error();
+  auto row = taken->step();
+  if (!row) return row.error();
+  if (*row) return make_error(number_in_use_text(invoice.number));
+
+  auto id = insert_invoice(conn, invoice);
+  if (!id) return id.error();
+  auto mark = conn.prepare(sql_mark_billed);
+  if (!mark) return mark.error();
+  for (std::int64_t entry : entry_ids) {
+    if (auto r = mark->bind(1, entry); !r) return r.error();
+    if (auto r = mark->run(); !r) return r.error();
+    if (auto r = mark->reset(); !r) return r.error();
+  }
+  if (auto r = db::set_setting(conn, "invoice_next_number", std::to_string(invoice.number + 1)); !r) {
+    return r.error();
+  }
+  if (auto r = tx->commit(); !r) return r.error();
+  return id;
+}
+
 Result<void> update_invoice(db::Connection& conn, const records::Invoice& invoice) {
   if (!invoice.id) return make_error(std::string(no_invoice_id_text));
   return write_invoice(conn, sql_update_invoice, invoice, *invoice.id);
@@ -69,6 +109,8 @@ Result<void> delete_invoice(db::Connection& conn, std::int64_t id) {
 void register_invoice_commands(CommandTable& table) {
   table.add("list_invoices", store_command<>({}, list_invoices));
   table.add("insert_invoice", store_command<records::Invoice>({"invoice"}, insert_invoice));
+  table.add("create_invoice", store_command<records::Invoice, std::vector<std::int64_t>>(
+                                  {"invoice", "entryIds"}, create_invoice));
   table.add("update_invoice", update_invoice_command);
   table.add("set_invoice_status",
             store_command<std::int64_t, std::string>({"id", "status"}, set_invoice_status));

@@ -3,6 +3,7 @@
 // kept as they come; `lines` is opaque JSON text; nothing makes a number unique
 // or checks a status.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,16 @@ Result<std::vector<records::Invoice>> list_invoices(db::Connection& conn);
 
 // Stores the invoice as a new row (its id, if any, is ignored); the new id.
 Result<std::int64_t> insert_invoice(db::Connection& conn, const records::Invoice& invoice);
+
+// Creates an invoice as one transaction: the row, every listed entry that is
+// still "approved" marked "exported", and `invoice_next_number` set to the
+// number + 1, all stored or none. A number that a stored invoice already has is
+// refused with number_in_use_text(number) and nothing changes; the new id.
+Result<std::int64_t> create_invoice(db::Connection& conn, const records::Invoice& invoice,
+                                    const std::vector<std::int64_t>& entry_ids);
+
+// "invoice number {number} is already in use"
+std::string number_in_use_text(std::int64_t number);
 
 // Overwrites every column of the row with invoice's id (none there: no change).
 // The caller refuses an invoice without an id before taking the lock.

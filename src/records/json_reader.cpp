@@ -163,6 +163,7 @@ template Result<bool> read(const json&);
 template Result<double> read(const json&);
 template Result<std::string> read(const json&);
 template Result<std::vector<std::string>> read(const json&);
+template Result<std::vector<std::int64_t>> read(const json&);
 template Result<SpanInput> read(const json&);
 template Result<Entry> read(const json&);
 template Result<Project> read(const json&);

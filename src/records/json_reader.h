@@ -11,7 +11,7 @@
 namespace pelmor::records {
 
 // Defined for std::int64_t, bool, double, std::string, std::optional<std::int64_t>,
-// std::vector<std::string>, SpanInput, Entry, Project, Invoice, and std::vector of
+// std::vector<std::string>, std::vector<std::int64_t>, SpanInput, Entry, Project, Invoice, and std::vector of
 // SpanInput, Entry, Project and Invoice.
 //
 // A record is read from an object (members visited in ascending key order,

@@ -36,7 +36,7 @@ TEST(dispatcher, registers_only_names_of_the_bridge) {
       "get_spans", "insert_spans", "clear_spans", "tracking_status", "set_paused", "screen_permission",
       "request_screen_permission", "app_icon", "get_settings", "set_setting", "list_projects",
       "upsert_project", "delete_project", "replace_suggestions", "entries_for_date", "upsert_entry",
-      "delete_entry", "set_entry_status", "list_invoices", "insert_invoice", "update_invoice",
+      "delete_entry", "set_entry_status", "list_invoices", "insert_invoice", "create_invoice", "update_invoice",
       "set_invoice_status", "delete_invoice", "save_pdf", "oauth_begin", "oauth_wait", "oauth_cancel",
       "autostart_enabled", "set_autostart"};
   CommandTable table;

@@ -16,7 +16,67 @@ class InvoiceCommands : public StoreTest {
   }
 
   std::vector<std::string> table() { return rows("SELECT id, number, client, status, total FROM invoices ORDER BY id"); }
+
+  // Entries 1 … 4: approved, approved, dismissed, approved.
+  void four_entries() {
+    exec("INSERT INTO entries (date, minutes, description, status) VALUES "
+         "('2026-03-02', 60, 'a', 'approved'), ('2026-03-03', 30, 'b', 'approved'),"
+         "('2026-03-03', 15, 'c', 'dismissed'), ('2026-03-04', 45, 'd', 'approved')");
+  }
+  std::vector<std::string> statuses() { return rows("SELECT id, status FROM entries ORDER BY id"); }
+  std::vector<std::string> counter() { return rows("SELECT value FROM settings WHERE key = 'invoice_next_number'"); }
 };
+
+TEST_F(InvoiceCommands, create_stores_the_invoice_marks_its_approved_entries_and_advances_the_number) {
+  four_entries();
+  // Entry 3 is no longer approved and 9 does not exist: neither is touched.
+  EXPECT_EQ(ok("create_invoice", {{"invoice", invoice(1001)}, {"entryIds", {1, 2, 3, 9}}}), 1);
+  EXPECT_EQ(table(), std::vector<std::string>{"1|1001|Acme|draft|125.0"});
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"1|exported", "2|exported", "3|dismissed", "4|approved"}));
+  EXPECT_EQ(counter(), std::vector<std::string>{"1002"});
+
+  EXPECT_EQ(ok("create_invoice", {{"invoice", invoice(1500)}, {"entryIds", Json::array()}}), 2);
+  EXPECT_EQ(counter(), std::vector<std::string>{"1501"});
+}
+
+TEST_F(InvoiceCommands, create_refuses_a_stored_number_and_changes_nothing) {
+  four_entries();
+  // A file that already holds two invoices with one number keeps and lists both.
+  ok("insert_invoice", {{"invoice", invoice(1001)}});
+  ok("insert_invoice", {{"invoice", invoice(1001, "Beta")}});
+  exec("INSERT INTO settings (key, value) VALUES ('invoice_next_number', '1001')");
+
+  EXPECT_EQ(err("create_invoice", {{"invoice", invoice(1001)}, {"entryIds", {1, 2}}}),
+            "invoice number 1001 is already in use");
+  EXPECT_EQ(table(), (std::vector<std::string>{"1|1001|Acme|draft|125.0", "2|1001|Beta|draft|125.0"}));
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"1|approved", "2|approved", "3|dismissed", "4|approved"}));
+  EXPECT_EQ(counter(), std::vector<std::string>{"1001"});
+
+  EXPECT_EQ(ok("create_invoice", {{"invoice", invoice(1002)}, {"entryIds", {1}}}), 3);
+  EXPECT_EQ(ok("list_invoices").size(), 3u);
+}
+
+TEST_F(InvoiceCommands, a_failing_step_of_create_undoes_the_steps_before_it) {
+  four_entries();
+  exec("INSERT INTO settings (key, value) VALUES ('invoice_next_number', '1001')");
+  struct Fault {
+    const char* event;
+    const char* table;
+    const char* when;
+  };
+  for (const Fault& f : {Fault{"INSERT", "invoices", "1"}, Fault{"UPDATE", "entries", "NEW.id = 2"},
+                         Fault{"INSERT", "settings", "1"}, Fault{"UPDATE", "settings", "1"}}) {
+    SCOPED_TRACE(std::string(f.event) + " " + f.table);
+    plant_fault(f.event, f.table, f.when);
+    EXPECT_EQ(err("create_invoice", {{"invoice", invoice(1001)}, {"entryIds", {1, 2}}}), "planted fault");
+    EXPECT_EQ(table(), std::vector<std::string>{});
+    EXPECT_EQ(statuses(), (std::vector<std::string>{"1|approved", "2|approved", "3|dismissed", "4|approved"}));
+    EXPECT_EQ(counter(), std::vector<std::string>{"1001"});
+    exec(std::string("DROP TRIGGER fault_") + f.table + "_" + f.event);
+  }
+  EXPECT_EQ(err("create_invoice", {{"invoice", invoice(1001)}, {"entryIds", {"1"}}}),
+            "invalid args `entryIds` for command `create_invoice`: invalid type: string \"1\", expected i64");
+}
 
 TEST_F(InvoiceCommands, insert_ignores_a_given_id_and_keeps_duplicate_numbers) {
   Json with_id = invoice(1001);

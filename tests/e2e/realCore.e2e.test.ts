@@ -126,6 +126,26 @@ describe("the interface against the real core", () => {
     });
     expect(invoices).toMatchObject({ listed: [{ number: 1001, client: "ACME", status: "sent" }], left: [] });
 
+    const created = await inPage(page, async (b) => {
+      const invoice = {
+        number: 2001, client: "ACME AS", bill_to: "", issue_date: "2024-05-31", due_date: "2024-06-14",
+        currency: "NOK", vat_rate: 25, lines: "[]", subtotal: 100.1, vat: 25.03, total: 125.13, status: "draft" as const,
+      };
+      const entry = await b.upsertEntry({
+        date: "2024-05-30", start_ts: null, end_ts: null, minutes: 60, project: "ACME", client: "ACME AS",
+        description: "Billed", billable: true, confidence: 1, status: "approved", source: "rules", evidence: [],
+      });
+      await b.createInvoice(invoice, [entry]);
+      const refused = await b.createInvoice(invoice, [entry]).then(() => "stored twice", (e: unknown) => e);
+      return {
+        refused,
+        numbers: (await b.listInvoices()).map((i) => i.number),
+        status: (await b.entriesForDate("2024-05-30"))[0]?.status,
+        next: (await b.getSettings()).invoice_next_number,
+      };
+    });
+    expect(created).toEqual({ refused: "invoice number 2001 is already in use", numbers: [2001], status: "exported", next: "2002" });
+
     const services = await inPage(page, async (b) => {
       await b.copyText("a,b\n1,2");
       const saved = await b.savePdf("Invoice 1001.pdf", btoa("%PDF-1.4 test"));

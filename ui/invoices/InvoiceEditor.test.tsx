@@ -22,14 +22,22 @@ const DAYS: Record<string, Entry[]> = {
   "2025-03-05": [approved(5, "2025-03-05")],
 };
 
-function open(invoice: Invoice | null, settings: SettingsMap = {}, backend = fakeBackend([], DAYS), projects = PROJECTS) {
+function open(
+  invoice: Invoice | null,
+  settings: SettingsMap = {},
+  backend = fakeBackend([], DAYS),
+  projects = PROJECTS,
+  highestNumber: number | null = null,
+) {
   const props = {
     notify: vi.fn(),
     onClose: vi.fn(),
     onCreated: vi.fn(async () => {}),
     onSetting: vi.fn(async () => {}),
   };
-  render(<InvoiceEditor invoice={invoice} projects={projects} settings={settings} backend={backend} {...props} />);
+  render(
+    <InvoiceEditor invoice={invoice} projects={projects} settings={settings} backend={backend} highestNumber={highestNumber} {...props} />,
+  );
   return { backend, ...props };
 }
 const descriptions = () => screen.queryAllByLabelText("Line description").map((i) => (i as HTMLInputElement).value);
@@ -63,15 +71,14 @@ describe("InvoiceEditor create mode", () => {
     await userEvent.click(screen.getAllByRole("button", { name: "Remove line" })[1]!);
     await userEvent.click(screen.getByRole("button", { name: /Create & save PDF/ }));
     await screen.findByText("Invoice #1007 created");
-    const record = backend.insertInvoice.mock.calls[0]![0];
+    const [record, entryIds] = backend.createInvoice.mock.calls[0]!;
     expect(record).toMatchObject({ number: 1007, client: "Acme AS", issue_date: "2025-03-20", due_date: "2025-04-19", status: "draft", subtotal: 2000, total: 2500 });
     expect(record).not.toHaveProperty("id");
     expect(JSON.parse(record.lines)[0]).toEqual({ description: "03.03 · task 1", hours: 1, rate: 1000, amount: 1000 });
+    expect(entryIds).toEqual([1, 5]);
     expect(onSetting).toHaveBeenCalledWith("invoice_next_number", "1008");
-    expect(backend.setEntryStatus.mock.calls).toEqual([
-      [1, "exported"],
-      [5, "exported"],
-    ]);
+    expect(backend.insertInvoice).not.toHaveBeenCalled();
+    expect(backend.setEntryStatus).not.toHaveBeenCalled();
     expect(notify).toHaveBeenLastCalledWith("Invoice 1007 created.", "info");
     expect(onCreated).toHaveBeenCalled();
     expect(screen.getByText("The PDF is saved and ready to send to your client.")).toBeInTheDocument();
@@ -97,16 +104,31 @@ describe("InvoiceEditor create mode", () => {
     expect(backend.savePdf).toHaveBeenLastCalledWith("faktura-1001-Acme-AS.pdf", "UERG");
   });
 
-  it("leaves everything as it was when the insert fails", async () => {
+  it("leaves everything as it was when the store refuses the invoice", async () => {
     const backend = fakeBackend([], DAYS);
-    backend.insertInvoice.mockRejectedValueOnce("database is locked");
+    backend.createInvoice.mockRejectedValueOnce("invoice number 1001 is already in use");
     const { onSetting, notify } = open(null, {}, backend);
     await waitFor(() => expect(descriptions()).toHaveLength(3));
     await userEvent.click(screen.getByRole("button", { name: /Create & save PDF/ }));
-    await waitFor(() => expect(notify).toHaveBeenCalledWith("Invoice failed: database is locked", "error"));
+    await waitFor(() => expect(notify).toHaveBeenCalledWith("Invoice failed: invoice number 1001 is already in use", "error"));
     expect(onSetting).not.toHaveBeenCalled();
-    expect(backend.setEntryStatus).not.toHaveBeenCalled();
+    expect(backend.savePdf).not.toHaveBeenCalled();
     expect(screen.getByRole("button", { name: /Create & save PDF/ })).toBeEnabled();
+  });
+
+  it.each([
+    ["1001", null, 1001],
+    ["1001", 1004, 1005],
+    ["1010", 1004, 1010],
+    ["0", 1004, 1005],
+    ["", null, 1001],
+  ])("proposes for the counter %j and highest stored number %j the number %i", async (counter, highest, number) => {
+    const { backend } = open(null, { invoice_next_number: counter }, fakeBackend([], DAYS), PROJECTS, highest);
+    expect(screen.getByRole("heading", { name: `New invoice · #${number}` })).toBeInTheDocument();
+    await waitFor(() => expect(descriptions()).toHaveLength(3));
+    await userEvent.click(screen.getByRole("button", { name: /Create & save PDF/ }));
+    await waitFor(() => expect(backend.createInvoice).toHaveBeenCalled());
+    expect(backend.createInvoice.mock.calls[0]![0].number).toBe(number);
   });
 
   it("takes a typed client without projects, notes no hours, and invoices a line added by hand", async () => {
@@ -136,8 +158,8 @@ describe("InvoiceEditor create mode", () => {
     const { backend } = open(null, { biz_payment_days: days });
     await waitFor(() => expect(descriptions()).toHaveLength(3));
     await userEvent.click(screen.getByRole("button", { name: /Create & save PDF/ }));
-    await waitFor(() => expect(backend.insertInvoice).toHaveBeenCalled());
-    expect(backend.insertInvoice.mock.calls[0]![0].due_date).toBe(due);
+    await waitFor(() => expect(backend.createInvoice).toHaveBeenCalled());
+    expect(backend.createInvoice.mock.calls[0]![0].due_date).toBe(due);
   });
 });
 

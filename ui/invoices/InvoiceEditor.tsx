@@ -15,7 +15,7 @@ import { InvoiceFormFields } from "./InvoiceFormFields";
 import { InvoiceLineRows, InvoiceTotalsBlock } from "./InvoiceLineRows";
 import { InvoiceStatusMenu } from "./InvoiceStatusMenu";
 import { isOverdue } from "./invoiceStatus";
-import { defaultRate } from "./lines";
+import { defaultRate, lineAmount } from "./lines";
 import { errorText, notifyOnError } from "./notifyOnError";
 import { saveInvoicePdf } from "./savePdf";
 import { settingOrDefault } from "./settingNumber";
@@ -32,6 +32,8 @@ export interface InvoiceEditorProps {
   onClose: () => void;
   /** The list's reload, awaited after a create, save or delete. */
   onCreated: () => Promise<void>;
+  /** The highest number of the stored invoices (none when there are none): a new one goes past it. */
+  highestNumber?: number | null;
   backend?: Backend;
 }
 
@@ -48,7 +50,7 @@ export function InvoiceEditor(props: InvoiceEditorProps) {
 }
 
 function EditorLayer(props: InvoiceEditorProps) {
-  const { invoice, projects, settings, onSetting, notify, onClose, onCreated, backend = defaultBackend } = props;
+  const { invoice, projects, settings, onSetting, notify, onClose, onCreated, highestNumber = null, backend = defaultBackend } = props;
   const editing = invoice !== null;
   const [form, setForm] = useState<InvoiceForm>(() => initialForm(invoice, projects, settings, todayKey()));
   const [period, setPeriod] = useState(() => ({ start: monthStart(), end: todayKey() }));
@@ -60,7 +62,7 @@ function EditorLayer(props: InvoiceEditorProps) {
 
   const today = useToday();
   const revealFailed = usePlatformText()("showInFolderFailed");
-  const fixed = fixedValues(invoice, settings);
+  const fixed = fixedValues(invoice, settings, highestNumber);
   const record = invoiceRecord(invoice?.id, fixed, form);
   const set = (patch: Partial<InvoiceForm>) => setForm((f) => ({ ...f, ...patch }));
   const collect = useCollectHours(
@@ -208,7 +210,7 @@ function EditorLayer(props: InvoiceEditorProps) {
               onChange={(lines) => set({ lines })}
               onAdd={() => {
                 const rate = defaultRate(settings);
-                set({ lines: [...form.lines, { description: "", hours: 1, rate, amount: rate }] });
+                set({ lines: [...form.lines, { description: "", hours: 1, rate, amount: lineAmount(1, rate) }] });
               }}
             />
             <InvoiceTotalsBlock

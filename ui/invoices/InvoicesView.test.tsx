@@ -123,6 +123,20 @@ describe("InvoicesView rows", () => {
     await waitFor(() => expect(notify).toHaveBeenCalledWith("PDF failed: Permission denied (os error 13)", "error"));
   });
 
+  it("lists two stored invoices of one number and proposes a new one past the highest", async () => {
+    show([makeInvoice({ id: 3, number: 1004 }), makeInvoice({ id: 1, client: "A" }), makeInvoice({ id: 2, client: "B" })], {
+      biz_name: "Fjord",
+      invoice_next_number: "1002",
+    });
+    await screen.findByText("#1004");
+    expect(screen.getAllByText("#1001").map((n) => n.closest('[role="button"]')!.textContent)).toEqual([
+      expect.stringContaining("A"),
+      expect.stringContaining("B"),
+    ]);
+    await userEvent.click(screen.getByRole("button", { name: /New invoice/ }));
+    expect(screen.getByRole("heading", { name: "New invoice · #1005" })).toBeInTheDocument();
+  });
+
   it("opens the editor from a row by click or Enter", async () => {
     show([makeInvoice()]);
     await screen.findByText("#1001");

@@ -14,6 +14,10 @@ import { EmptyInvoicesArt, SummaryTile } from "./SummaryTile";
 import { formatMoney } from "./totals";
 import { useToday } from "./useToday";
 
+/** The highest stored number, or none with no invoices. */
+const highestNumber = (invoices: readonly Invoice[]): number | null =>
+  invoices.reduce<number | null>((high, i) => (high === null || i.number > high ? i.number : high), null);
+
 /** Which invoice the editor shows: none (closed), a new one, or a stored one. */
 type Editing = { kind: "closed" } | { kind: "new" } | { kind: "edit"; invoice: Invoice };
 
@@ -136,6 +140,7 @@ export function InvoicesView({
           backend={backend}
           onClose={() => setEditing({ kind: "closed" })}
           onCreated={reload}
+          highestNumber={highestNumber(invoices)}
         />
       )}
     </div>

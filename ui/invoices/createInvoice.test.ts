@@ -6,7 +6,7 @@ import type { InvoiceLine } from "./lines";
 vi.mock("./invoicePdf", () => ({ buildInvoicePdf: vi.fn(async () => calls.push("buildInvoicePdf") && "UERG") }));
 
 let calls: string[] = [];
-type Step = "insertInvoice" | "onSetting" | "setEntryStatus" | "buildInvoicePdf" | "savePdf";
+type Step = "createInvoice" | "onSetting" | "buildInvoicePdf" | "savePdf";
 
 /** A backend and settings writer that record every call and fail where told. */
 function fakeDeps(failAt: Step | null, savedPath: string | null = "/home/u/faktura-1001-Acme.pdf") {
@@ -16,10 +16,10 @@ function fakeDeps(failAt: Step | null, savedPath: string | null = "/home/u/faktu
   const toasts: [string, string | undefined][] = [];
   const deps: CreateDeps = {
     backend: {
-      insertInvoice: vi.fn(async () => (calls.push("insertInvoice"), fail("insertInvoice"), 7)),
-      setEntryStatus: vi.fn(async (id: number, status: string) => {
-        calls.push(`setEntryStatus ${id} ${status}`);
-        fail("setEntryStatus");
+      createInvoice: vi.fn(async (invoice: Invoice, entryIds: number[]) => {
+        calls.push(`createInvoice ${invoice.number} [${entryIds.join(",")}]`);
+        fail("createInvoice");
+        return 7;
       }),
       savePdf: vi.fn(async (name: string) => (calls.push(`savePdf ${name}`), fail("savePdf"), savedPath)),
     },
@@ -46,10 +46,8 @@ const lines: InvoiceLine[] = [
 ];
 
 const HAPPY = [
-  "insertInvoice",
+  "createInvoice 1001 [1,2]",
   "onSetting invoice_next_number=1002",
-  "setEntryStatus 1 exported",
-  "setEntryStatus 2 exported",
   "buildInvoicePdf",
   "savePdf faktura-1001-Acme.pdf",
   "notify Invoice 1001 created.",
@@ -60,7 +58,7 @@ beforeEach(() => {
 });
 
 describe("createInvoice", () => {
-  it("stores, advances the number, marks only billed approved entries, then writes the PDF", async () => {
+  it("stores the invoice with only its billed approved entries, shows the next number, then writes the PDF", async () => {
     const { deps } = fakeDeps(null);
     const created = await createInvoice(deps, record, lines, collected, {});
     expect(calls).toEqual(HAPPY);
@@ -68,20 +66,11 @@ describe("createInvoice", () => {
   });
 
   it.each<[Step, string[], string | null, [string, string][]]>([
-    ["insertInvoice", ["insertInvoice", "notify Invoice failed: insertInvoice broke"], null, [["Invoice failed: insertInvoice broke", "error"]]],
+    ["createInvoice", [HAPPY[0]!, "notify Invoice failed: createInvoice broke"], null, [["Invoice failed: createInvoice broke", "error"]]],
     ["onSetting", HAPPY, "/home/u/faktura-1001-Acme.pdf", [["Invoice 1001 created.", "info"]]],
     [
-      "setEntryStatus",
-      [...HAPPY.slice(0, 4), "notify 2 entries couldn't be marked as invoiced and may be picked up again.", ...HAPPY.slice(4)],
-      "/home/u/faktura-1001-Acme.pdf",
-      [
-        ["2 entries couldn't be marked as invoiced and may be picked up again.", "warn"],
-        ["Invoice 1001 created.", "info"],
-      ],
-    ],
-    [
       "buildInvoicePdf",
-      [...HAPPY.slice(0, 5), "notify PDF failed: buildInvoicePdf broke", HAPPY[6]!],
+      [...HAPPY.slice(0, 3), "notify PDF failed: buildInvoicePdf broke", HAPPY[4]!],
       null,
       [
         ["PDF failed: buildInvoicePdf broke", "error"],
@@ -90,7 +79,7 @@ describe("createInvoice", () => {
     ],
     [
       "savePdf",
-      [...HAPPY.slice(0, 6), "notify PDF failed: savePdf broke", HAPPY[6]!],
+      [...HAPPY.slice(0, 4), "notify PDF failed: savePdf broke", HAPPY[4]!],
       null,
       [
         ["PDF failed: savePdf broke", "error"],
@@ -109,7 +98,7 @@ describe("createInvoice", () => {
     const created = await createInvoice(fake.deps, record, lines, collected, {});
     expect(calls).toEqual(order);
     expect(fake.toasts).toEqual(toasts);
-    if (step === "insertInvoice") expect(created).toBeNull();
+    if (step === "createInvoice") expect(created).toBeNull();
     else expect(created).toEqual({ record, base64: path ? "UERG" : "", path });
   });
 
@@ -117,12 +106,5 @@ describe("createInvoice", () => {
     const { deps, toasts } = fakeDeps(null, null);
     expect(await createInvoice(deps, record, lines, collected, {})).toEqual({ record, base64: "UERG", path: null });
     expect(toasts).toEqual([["Invoice 1001 created.", "info"]]);
-  });
-
-  it("counts one failed mark as entries too", async () => {
-    const { deps, toasts } = fakeDeps(null);
-    vi.mocked(deps.backend.setEntryStatus).mockRejectedValueOnce("database is locked");
-    await createInvoice(deps, record, lines, collected, {});
-    expect(toasts[0]).toEqual(["1 entries couldn't be marked as invoiced and may be picked up again.", "warn"]);
   });
 });

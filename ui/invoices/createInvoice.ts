@@ -1,5 +1,6 @@
-// The create sequence: store, advance the number, mark the billed entries, write
-// the PDF. Only a failed insert stops it; later failures are told and it goes on.
+// The create sequence: one core command stores the invoice, marks the billed
+// entries and advances the number together; the PDF is written after it. Only a
+// failed store stops it; a PDF failure is told and the invoice stays created.
 import type { Backend } from "../shell/backend";
 import type { Notify } from "../shell/viewProps";
 import type { Entry, Invoice, SettingsMap } from "../store/types";
@@ -13,7 +14,7 @@ export interface CreatedInvoice extends SavedPdf {
 }
 
 export interface CreateDeps {
-  backend: Pick<Backend, "insertInvoice" | "setEntryStatus" | "savePdf">;
+  backend: Pick<Backend, "createInvoice" | "savePdf">;
   onSetting: (key: string, value: string) => Promise<void>;
   notify: Notify;
 }
@@ -24,7 +25,7 @@ export function entriesToMark(collected: readonly Entry[], lines: readonly Invoi
   return collected.flatMap((e) => (e.status === "approved" && e.id != null && billed.has(e.id) ? [e.id] : []));
 }
 
-/** Resolves with the created invoice, or null when the insert failed (nothing else was done). */
+/** Resolves with the created invoice, or null when the store refused it (nothing was changed). */
 export async function createInvoice(
   deps: CreateDeps,
   record: Invoice,
@@ -34,24 +35,15 @@ export async function createInvoice(
 ): Promise<CreatedInvoice | null> {
   const { backend, onSetting, notify } = deps;
   try {
-    await backend.insertInvoice(record);
+    await backend.createInvoice(record, entriesToMark(collected, lines));
   } catch (e) {
     notify(`Invoice failed: ${errorText(e)}`, "error");
     return null;
   }
 
-  // The settings writer tells a failure itself.
+  // The store holds the next number already; this brings the settings on screen
+  // up to it (the settings writer tells a failure itself).
   await onSetting("invoice_next_number", String(record.number + 1)).catch(() => {});
-
-  let failed = 0;
-  for (const id of entriesToMark(collected, lines)) {
-    try {
-      await backend.setEntryStatus(id, "exported");
-    } catch {
-      failed += 1;
-    }
-  }
-  if (failed > 0) notify(`${failed} entries couldn't be marked as invoiced and may be picked up again.`, "warn");
 
   let pdf: SavedPdf = { base64: "", path: null };
   try {

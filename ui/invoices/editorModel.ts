@@ -35,11 +35,21 @@ export interface FixedValues {
   currency: string;
 }
 
-export function fixedValues(invoice: Invoice | null, settings: SettingsMap): FixedValues {
-  if (invoice) return { number: invoice.number, vatRate: invoice.vat_rate, currency: invoice.currency };
+/**
+ * The number a new invoice gets: `invoice_next_number` (1001 when 0 or not a whole
+ * number), or past the highest stored number when that is higher, so a counter set
+ * back or left behind never proposes a number that is taken.
+ */
+export function nextInvoiceNumber(settings: SettingsMap, highestStored: number | null): number {
   const next = settingInteger(settings, "invoice_next_number", 1001);
+  const counter = next === 0 ? 1001 : next;
+  return highestStored === null ? counter : Math.max(counter, highestStored + 1);
+}
+
+export function fixedValues(invoice: Invoice | null, settings: SettingsMap, highestStored: number | null = null): FixedValues {
+  if (invoice) return { number: invoice.number, vatRate: invoice.vat_rate, currency: invoice.currency };
   return {
-    number: next === 0 ? 1001 : next,
+    number: nextInvoiceNumber(settings, highestStored),
     vatRate: settingNumber(settings, "biz_vat_rate", 0),
     currency: settingOrDefault(settings, "biz_currency") || "NOK",
   };

@@ -4,6 +4,7 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { PDFDocument } from "pdf-lib";
 import { afterAll, beforeEach, describe, expect, it, vi } from "vitest";
 import type { SettingsMap } from "../store/types";
 import { fetchLogo } from "./invoiceLogo";
@@ -163,6 +164,21 @@ describe("buildInvoicePdf", () => {
     const file = await pdfFile({}, SELLER);
     expect(poppler("pdfimages", "-list", file).split("\n").slice(2).filter(Boolean)).toEqual([]);
     expect(text(file)).toContain("Fjord Konsult");
+  });
+
+  it("decodes each logo once for every PDF it goes on, keeping four logos at most", async () => {
+    const embedPng = vi.spyOn(PDFDocument.prototype, "embedPng");
+    // Bytes after the end of the image: the same picture, another logo.
+    const variant = (i: number) => new Uint8Array([...logo, i]);
+    let file = "";
+    for (const i of [1, 1, 2, 1, 3, 4, 5, 1, 2]) {
+      vi.mocked(fetchLogo).mockResolvedValue(variant(i));
+      file = await pdfFile({}, SELLER);
+      expect(poppler("pdfimages", "-list", file)).toMatch(/241\s+241/);
+    }
+    // 1, 2, 3, 4 and 5 once each; 2 again after 5 pushed it out.
+    expect(embedPng).toHaveBeenCalledTimes(6);
+    embedPng.mockRestore();
   });
 
   it("rejects a stored line whose hours cannot be printed", async () => {

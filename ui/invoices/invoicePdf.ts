@@ -1,6 +1,6 @@
 // Draws an invoice as an A4 PDF with the two standard Helvetica fonts. The PDF
 // writer is loaded on first use so the page does not carry it from the start.
-import type { Color, PDFDocument, PDFFont, PDFImage, PDFPage } from "pdf-lib";
+import type { Color, PDFDocument, PDFEmbeddedPage, PDFFont, PDFPage } from "pdf-lib";
 import { formatNumberNo } from "../shell/format";
 import type { Invoice, SettingsMap } from "../store/types";
 import { INVOICE_LABELS, invoiceLanguage, type InvoiceLabels } from "./invoiceLabels";
@@ -21,6 +21,7 @@ import {
   sellerLines,
 } from "./invoiceLayout";
 import { fetchLogo } from "./invoiceLogo";
+import { embedLogo } from "./logoImage";
 import { parseInvoiceLines, type InvoiceLine } from "./lines";
 import { fitText, pdfSafeText } from "./pdfText";
 import { settingOrDefault } from "./settingNumber";
@@ -68,14 +69,9 @@ function rule(pen: Pen, y: number, thickness: number, color: Rgb, from = LEFT): 
   pen.page.drawLine({ start: { x: from, y }, end: { x: RIGHT, y }, thickness, color: pen.rgb(...color) });
 }
 
-async function embedLogo(doc: PDFDocument): Promise<PDFImage | null> {
+async function productLogo(doc: PDFDocument): Promise<PDFEmbeddedPage | null> {
   const bytes = await fetchLogo();
-  if (!bytes) return null;
-  try {
-    return await doc.embedPng(bytes);
-  } catch {
-    return null;
-  }
+  return bytes ? embedLogo(doc, bytes) : null;
 }
 
 /** Header, seller and number blocks, the client block; returns where the table starts. */
@@ -85,12 +81,12 @@ function drawHeader(
   settings: SettingsMap,
   labels: InvoiceLabels,
   seller: string[],
-  logo: PDFImage | null,
+  logo: PDFEmbeddedPage | null,
 ): number {
   const { regular, bold } = pen;
   let y = PAGE_TOP_Y;
   const x0 = logo ? LEFT + 36 : LEFT;
-  if (logo) pen.page.drawImage(logo, { x: LEFT, y: y - 20, width: 27, height: 27 });
+  if (logo) pen.page.drawPage(logo, { x: LEFT, y: y - 20, width: 27, height: 27 });
   const title = { font: bold, size: 15, color: PDF_INK };
   const titleWidth = bold.widthOfTextAtSize(pdfSafeText(labels.invoice), 15);
   const name = settingOrDefault(settings, "biz_name");
@@ -188,7 +184,7 @@ export async function buildInvoicePdf(invoice: InvoiceRecord, settings: Settings
   const [regular, bold, logo] = await Promise.all([
     doc.embedFont(StandardFonts.Helvetica),
     doc.embedFont(StandardFonts.HelveticaBold),
-    embedLogo(doc),
+    productLogo(doc),
   ]);
   const pen: Pen = { page: doc.addPage(A4_PAGE_SIZE), regular, bold, rgb };
   const newPage = () => (pen.page = doc.addPage(A4_PAGE_SIZE));

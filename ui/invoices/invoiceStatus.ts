@@ -1,5 +1,6 @@
 // The status vocabulary of invoices and the figures the invoices view sums up.
 import type { Invoice, InvoiceStatus } from "../store/types";
+import { sumMoney } from "./money";
 
 export interface InvoiceStatusLook {
   key: InvoiceStatus;
@@ -39,17 +40,17 @@ export interface InvoiceSummary {
   drafts: number;
 }
 
-/** Sums stored totals whatever each invoice's currency is. */
+/** Sums stored totals in whole øre, whatever each invoice's currency is. */
 export function invoiceSummary(invoices: readonly Invoice[], today: string): InvoiceSummary {
   const summary: InvoiceSummary = { sentCount: 0, overdueCount: 0, outstanding: 0, paidCount: 0, paid: 0, drafts: 0 };
   for (const invoice of invoices) {
     if (invoice.status === "sent") {
       summary.sentCount += 1;
-      summary.outstanding += invoice.total;
+      summary.outstanding = sumMoney([summary.outstanding, invoice.total]);
       if (isOverdue(invoice, today)) summary.overdueCount += 1;
     } else if (invoice.status === "paid") {
       summary.paidCount += 1;
-      summary.paid += invoice.total;
+      summary.paid = sumMoney([summary.paid, invoice.total]);
     } else if (invoice.status === "draft") {
       summary.drafts += 1;
     }

@@ -95,20 +95,55 @@ describe("line builders", () => {
     expect(line!.amount).toBe(1.5 * rate);
   });
 
-  it("rounds the amount to cents with halves up", () => {
-    const [half] = linesPerEntry([entry({ minutes: 30 })], [project("Website", 0.01)], settings);
-    expect(half!.amount).toBe(0.01); // 0.5 x 0.01 = 0.005 -> 0.01
+  it.each([
+    [30, 0.01, 0.01], // 0.5 × 0.01 = 0.005
+    [21, 1249.5, 437.33], // 0.35 × 1249.5 = 437.325, whose binary product lies below the half
+    [1, 0.5, 0.01], // 0.02 × 0.5 = 0.01
+  ])("rounds %i minutes at %f to %f, halves away from zero", (minutes, rate, amount) => {
+    const [line] = linesPerEntry([entry({ minutes })], [project("Website", rate)], settings);
+    expect(line!.amount).toBe(amount);
   });
 });
 
 describe("invoiceTotals", () => {
   it.each([
     [[], 25, { subtotal: 0, vat: 0, total: 0 }],
-    [[1000.5], 25, { subtotal: 1000.5, vat: 250.125, total: 1250.625 }],
+    [[1000.5], 25, { subtotal: 1000.5, vat: 250.13, total: 1250.63 }],
+    [[100.1], 25, { subtotal: 100.1, vat: 25.03, total: 125.13 }],
     [[100, 200.25], 0, { subtotal: 300.25, vat: 0, total: 300.25 }],
-    [[0.1, 0.2], 12.5, { subtotal: 0.1 + 0.2, vat: ((0.1 + 0.2) * 12.5) / 100, total: 0.1 + 0.2 + ((0.1 + 0.2) * 12.5) / 100 }],
-  ])("sums %j at %f %% without rounding", (amounts, rate, totals) => {
+    [[0.1, 0.2], 12.5, { subtotal: 0.3, vat: 0.04, total: 0.34 }],
+    [[0.005, 0.005], 25, { subtotal: 0.02, vat: 0.01, total: 0.03 }],
+  ])("sums %j at %f %% in whole øre", (amounts, rate, totals) => {
     expect(invoiceTotals(amounts.map((amount) => ({ amount })), rate)).toEqual(totals);
+  });
+
+  /** A printed amount in whole øre: "1 234,50 kr" -> 123450. */
+  const printedOre = (text: string) => Number(text.replace(/[\u00a0kr]/g, "").replace(",", ""));
+
+  it.each([25, 15, 12, 12.5])("prints subtotal + VAT = total for every subtotal from 0,01 to 2 000,00 kr at %s percent", (rate) => {
+    const wrong: string[] = [];
+    for (let ore = 1; ore <= 200_000; ore++) {
+      const t = invoiceTotals([{ amount: ore / 100 }], rate);
+      const [sub, vat, total] = [t.subtotal, t.vat, t.total].map((x) => printedOre(formatMoney(x, "NOK")));
+      // VAT in whole øre, halves up, by integer arithmetic on tenths of a percent.
+      const expectedVat = Math.floor((2 * ore * rate * 10 + 1000) / 2000);
+      if (sub !== ore || vat !== expectedVat || sub + vat !== total) wrong.push(`${ore}: ${sub} + ${vat} = ${total}`);
+    }
+    expect(wrong.slice(0, 5)).toEqual([]);
+  });
+
+  it.each([1200, 1450, 1249.5, 999.99, 333.33, 0.01])("bills every minute count up to 10 h at the rate %s as the rounded hours × rate", (rate) => {
+    const wrong: string[] = [];
+    const rateOre = Math.round(rate * 100);
+    for (let minutes = 1; minutes <= 600; minutes++) {
+      const [line] = linesPerEntry([entry({ minutes })], [project("Website", rate)], {});
+      const hundredths = Math.round(line!.hours * 100);
+      const expected = Math.floor((2 * hundredths * rateOre + 100) / 200);
+      if (printedOre(formatMoney(line!.amount, "NOK")) !== expected || line!.amount !== expected / 100) {
+        wrong.push(`${minutes} min: ${line!.amount}, expected ${expected / 100}`);
+      }
+    }
+    expect(wrong.slice(0, 5)).toEqual([]);
   });
 });
 
@@ -120,6 +155,11 @@ describe("formatMoney", () => {
     [0, "NOK", "0,00\u00a0kr"],
     [-1234.5, "NOK", "\u22121\u00a0234,50\u00a0kr"],
     [0.125, "NOK", "0,13\u00a0kr"],
+    [999999.995, "NOK", "1\u00a0000\u00a0000,00\u00a0kr"],
+    [1.005, "NOK", "1,01\u00a0kr"],
+    [0.285, "NOK", "0,29\u00a0kr"],
+    [-0.005, "NOK", "\u22120,01\u00a0kr"],
+    [-0.004, "NOK", "0,00\u00a0kr"],
     [-0.125, "NOK", "\u22120,13\u00a0kr"],
     [1234.5, "EUR", "1\u00a0234,50\u00a0€"],
     [1234567.891, "USD", "1\u00a0234\u00a0567,89\u00a0USD"],

@@ -1,6 +1,7 @@
 // Invoice lines: their stored JSON text and the two ways of building them from
-// approved entries. Pure logic; amounts stay doubles, only display rounds.
+// approved entries. Pure logic; a line's amount is rounded to øre where it is made.
 import type { Entry, Invoice, Project, SettingsMap } from "../store/types";
+import { multiplyMoney } from "./money";
 import { settingNumber } from "./settingNumber";
 
 export interface InvoiceLine {
@@ -29,15 +30,16 @@ export function serializeInvoiceLines(lines: readonly InvoiceLine[]): string {
   );
 }
 
-/** Math.round rounds halves towards +Infinity, which is the rounding wanted here. */
+/** Math.round rounds halves towards +Infinity; minutes / 60 never falls on a half øre of an hour. */
 const cents = (x: number): number => Math.round(x * 100) / 100;
 
 export function hoursFromMinutes(minutes: number): number {
   return cents(minutes / 60);
 }
 
+/** Hours × rate in whole øre, halves away from zero on the decimal product. */
 export function lineAmount(hours: number, rate: number): number {
-  return cents(hours * rate);
+  return multiplyMoney(hours, rate);
 }
 
 /** The default rate of the settings: empty or non-numeric counts as 0. */

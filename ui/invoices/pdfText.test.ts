@@ -1,7 +1,8 @@
-import { describe, expect, it } from "vitest";
+import { PDFDocument, StandardFonts, type PDFFont } from "pdf-lib";
+import { beforeAll, describe, expect, it } from "vitest";
 import { invoiceFileName } from "./invoiceFileName";
 import { invoiceLanguage } from "./invoiceLabels";
-import { canEncodeWinAnsi, fitText, pdfSafeText } from "./pdfText";
+import { canEncodeWinAnsi, fitText, pdfSafeText, type MeasureText } from "./pdfText";
 
 describe("pdfSafeText", () => {
   it.each([
@@ -52,6 +53,77 @@ describe("fitText", () => {
     ["the safe form measured", "a👍b", 3, "a?b"],
   ])("gives %s", (_label, text, limit, fitted) => {
     expect(fitText(text, limit, measure)).toBe(fitted);
+  });
+});
+
+describe("fitText with the PDF's fonts", () => {
+  let fonts: [string, PDFFont][];
+  beforeAll(async () => {
+    const doc = await PDFDocument.create();
+    fonts = [
+      ["Helvetica", await doc.embedFont(StandardFonts.Helvetica)],
+      ["Helvetica-Bold", await doc.embedFont(StandardFonts.HelveticaBold)],
+    ];
+  });
+
+  /** The cut as it was first made: one character dropped at a time from the end. */
+  function fitByDropping(text: string, limit: number, width: MeasureText): string {
+    const safe = pdfSafeText(text);
+    if (width(safe) <= limit) return safe;
+    let kept = safe;
+    while (kept !== "" && width(`${kept}\u2026`) > limit) kept = kept.slice(0, -1);
+    return `${kept.trimEnd()}\u2026`;
+  }
+
+  const winAnsi = Array.from({ length: 0x2200 }, (_, i) => String.fromCodePoint(i)).filter((c) =>
+    canEncodeWinAnsi(c.codePointAt(0)!),
+  );
+
+  it("relies on widths that grow with every character added before the ellipsis", () => {
+    for (const [name, font] of fonts) {
+      let least = Infinity;
+      for (const a of winAnsi) {
+        const before = font.widthOfTextAtSize(`${a}\u2026`, 1000);
+        for (const b of winAnsi) least = Math.min(least, font.widthOfTextAtSize(`${a}${b}\u2026`, 1000) - before);
+      }
+      expect(least, name).toBeGreaterThan(0);
+    }
+  });
+
+  // Varied text: kerning pairs, runs of spaces, letters the fonts lack, a decomposed å.
+  const varied = (n: number) => {
+    const words = ["AVAVA", "L’Lo", "Tøy", "  ", "Forside i Figma", "ﬁle", "ő", "👍", "To.", "a\u030a", "W,", "yy"];
+    let out = "";
+    for (let i = 0; out.length < n; i++) out += words[(i * 7 + (i >> 3)) % words.length] + (i % 5 === 0 ? " " : "");
+    return out.slice(0, n);
+  };
+
+  const LIMITS = [0.5, 8, 20, 60, 113.7, 260, 373.28, 483.28];
+  // The old cut measures once per dropped character, so long texts get fewer rows.
+  it.each([
+    ["empty", "", [9.5, 15], LIMITS],
+    ["one letter", "W", [9.5, 15], LIMITS],
+    ["a short description", "03.03 · Forside i Figma for Nordlys", [9.5, 15], LIMITS],
+    ["spaces before the cut", "Tøy          og mer tekst som ikke får plass her i det hele tatt", [9.5, 15], LIMITS],
+    ["300 characters", varied(300), [9.5, 15], LIMITS],
+    ["2,000 characters", varied(2_000), [9.5], [113.7, 364.28]],
+  ])("cuts %s exactly as dropping one character at a time did", (_label, text, sizes, limits) => {
+    for (const [name, font] of fonts) {
+      for (const size of sizes) {
+        const width = (t: string) => font.widthOfTextAtSize(t, size);
+        for (const limit of limits) {
+          expect(fitText(text, limit, width), `${name} ${size} at ${limit}`).toBe(fitByDropping(text, limit, width));
+        }
+      }
+    }
+  });
+
+  it("measures a 40,000-character text a few dozen times, not once per dropped character", () => {
+    const [, font] = fonts[0]!;
+    let measures = 0;
+    const fitted = fitText(varied(40_000), 364.28, (t) => (measures++, font.widthOfTextAtSize(t, 9.5)));
+    expect(fitted.endsWith("…")).toBe(true);
+    expect(measures).toBeLessThan(40);
   });
 });
 

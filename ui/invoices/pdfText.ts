@@ -46,14 +46,29 @@ export function pdfSafeText(text: string): string {
 export type MeasureText = (text: string) => number;
 
 /**
- * The safe text cut to fit `limit` points: characters are dropped from the end
- * until the rest plus "…" fits, trailing white space goes, and "…" is appended.
- * A limit narrower than "…" gives "…" alone.
+ * The safe text cut to fit `limit` points: the longest start of it that fits with
+ * "…" after it, trailing white space dropped, then "…". A limit narrower than "…"
+ * gives "…" alone. This is the text that dropping one character at a time from
+ * the end would leave, found in O(log n) measures of the kept part only: measure
+ * must grow with every character added before the "…", which both Helvetica
+ * fonts do even across their kerning pairs (by at least 62 units of 1000).
  */
 export function fitText(text: string, limit: number, measure: MeasureText): string {
   const safe = pdfSafeText(text);
   if (measure(safe) <= limit) return safe;
-  let kept = safe;
-  while (kept !== "" && measure(`${kept}\u2026`) > limit) kept = kept.slice(0, -1);
-  return `${kept.trimEnd()}\u2026`;
+  const fits = (length: number) => measure(`${safe.slice(0, length)}\u2026`) <= limit;
+  // Gallop from the start, then bisect: fits(lo) holds, fits(hi) does not.
+  let lo = 0;
+  let hi = 1;
+  while (hi <= safe.length && fits(hi)) {
+    lo = hi;
+    hi *= 2;
+  }
+  hi = Math.min(hi, safe.length + 1);
+  while (hi - lo > 1) {
+    const mid = (lo + hi) >>> 1;
+    if (fits(mid)) lo = mid;
+    else hi = mid;
+  }
+  return `${safe.slice(0, lo).trimEnd()}\u2026`;
 }

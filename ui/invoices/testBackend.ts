@@ -27,6 +27,7 @@ export function fakeBackend(invoices: Invoice[] = [], days: Record<string, Entry
     live,
     listInvoices: vi.fn(async () => invoices.map((i) => ({ ...i }))),
     insertInvoice: vi.fn(async (_invoice: Invoice) => 99),
+    createInvoice: vi.fn(async (_invoice: Invoice, _entryIds: number[]) => 99),
     updateInvoice: vi.fn(async (_invoice: Invoice) => {}),
     setInvoiceStatus: vi.fn(async (_id: number, _status: InvoiceStatus) => {}),
     deleteInvoice: vi.fn(async (_id: number) => {}),

@@ -1,6 +1,7 @@
 // Invoice totals and the money text shown wherever an amount appears.
 import { formatNumberNo } from "../shell/format";
 import type { InvoiceLine } from "./lines";
+import { percentOfMoney, roundMoney, sumMoney } from "./money";
 
 export interface InvoiceTotals {
   subtotal: number;
@@ -8,12 +9,15 @@ export interface InvoiceTotals {
   total: number;
 }
 
-/** VAT rate in percent. Nothing is rounded: display rounds, the store keeps doubles. */
+/**
+ * VAT rate in percent. In whole øre, so the printed figures add up: the subtotal
+ * is the sum of the rounded line amounts, the VAT the subtotal × rate rounded,
+ * the total their sum.
+ */
 export function invoiceTotals(lines: readonly Pick<InvoiceLine, "amount">[], vatRate: number): InvoiceTotals {
-  let subtotal = 0;
-  for (const line of lines) subtotal += line.amount;
-  const vat = (subtotal * vatRate) / 100;
-  return { subtotal, vat, total: subtotal + vat };
+  const subtotal = sumMoney(lines.map((l) => l.amount));
+  const vat = percentOfMoney(subtotal, vatRate);
+  return { subtotal, vat, total: sumMoney([subtotal, vat]) };
 }
 
 const symbols = new Map<string, string>();
@@ -35,12 +39,13 @@ function currencySymbol(currency: string): string {
 
 /**
  * The amount in the "nb-NO" currency pattern with two decimals: 1 234,50 kr, the
- * gaps U+00A0, negatives led by U+2212; halves round away from zero, for display
- * only. The pattern is put together here because the engines' locale data differ
- * (an older ICU puts "kr" in front); only the symbol is taken from Intl.
+ * gaps U+00A0, negatives led by U+2212; rounded to øre on its decimal value,
+ * halves away from zero (999 999,995 reads 1 000 000,00). The pattern is put
+ * together here because the engines' locale data differ (an older ICU puts "kr"
+ * in front); only the symbol is taken from Intl.
  */
 export function formatMoney(amount: number, currency: string): string {
-  const figure = formatNumberNo(Math.abs(amount), 2);
+  const figure = formatNumberNo(Math.abs(roundMoney(amount)), 2);
   const sign = amount < 0 && /[1-9]/.test(figure) ? "\u2212" : "";
   return `${sign}${figure}\u00a0${currencySymbol(currency)}`;
 }

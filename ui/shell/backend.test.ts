@@ -64,6 +64,7 @@ describe("IpcBackend", () => {
     ["appIcon", (b) => b.appIcon("Code"), "app_icon", { appName: "Code" }],
     ["listInvoices", (b) => b.listInvoices(), "list_invoices", {}],
     ["insertInvoice", (b) => b.insertInvoice(invoice), "insert_invoice", { invoice }],
+    ["createInvoice", (b) => b.createInvoice(invoice, [3, 4]), "create_invoice", { invoice, entryIds: [3, 4] }],
     ["updateInvoice", (b) => b.updateInvoice(invoice), "update_invoice", { invoice }],
     ["setInvoiceStatus", (b) => b.setInvoiceStatus(9, "paid"), "set_invoice_status", { id: 9, status: "paid" }],
     ["deleteInvoice", (b) => b.deleteInvoice(9), "delete_invoice", { id: 9 }],

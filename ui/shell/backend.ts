@@ -99,6 +99,9 @@ export class IpcBackend implements Backend {
   insertInvoice(invoice: Invoice) {
     return this.invoke<number>("insert_invoice", { invoice });
   }
+  createInvoice(invoice: Invoice, entryIds: number[]) {
+    return this.invoke<number>("create_invoice", { invoice, entryIds });
+  }
   updateInvoice(invoice: Invoice) {
     return this.none("update_invoice", { invoice });
   }

@@ -36,6 +36,12 @@ export interface Backend {
   appIcon(appName: string): Promise<string | null>;
   listInvoices(): Promise<Invoice[]>;
   insertInvoice(invoice: Invoice): Promise<number>;
+  /**
+   * Stores a new invoice, marks those of entryIds still "approved" as "exported" and
+   * sets invoice_next_number to its number + 1, all or nothing; the new id. Refuses
+   * a number a stored invoice has ("invoice number {n} is already in use").
+   */
+  createInvoice(invoice: Invoice, entryIds: number[]): Promise<number>;
   updateInvoice(invoice: Invoice): Promise<void>;
   setInvoiceStatus(id: number, status: InvoiceStatus): Promise<void>;
   deleteInvoice(id: number): Promise<void>;

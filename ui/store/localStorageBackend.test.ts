@@ -21,6 +21,24 @@ const project = (name: string, over: Partial<Project> = {}): Project => ({
   rate: 0,
   ...over,
 });
+/** A storage over a map whose writes of the keys named fail as a full quota does. */
+function storageFailingOn(fails: (key: string) => boolean) {
+  const items = new Map<string, string>();
+  const storage: Storage = {
+    get length() {
+      return items.size;
+    },
+    clear: () => items.clear(),
+    key: () => null,
+    getItem: (k) => items.get(k) ?? null,
+    removeItem: (k) => void items.delete(k),
+    setItem: (k, v) => {
+      if (fails(k)) throw new DOMException("quota", "QuotaExceededError");
+      items.set(k, v);
+    },
+  };
+  return { items, storage };
+}
 const stored = (name: string): unknown => JSON.parse(localStorage.getItem(`pelmor.${name}`) ?? "null");
 
 let b: LocalStorageBackend;
@@ -154,6 +172,37 @@ describe("invoices", () => {
     await b.deleteInvoice(3);
     expect((await b.listInvoices()).map((i) => i.client ?? null)).toEqual([null, "c"]);
   });
+
+  /** Entries 1 … 3: approved, dismissed, approved; counter 1001. */
+  async function threeEntries(backend: LocalStorageBackend) {
+    for (const status of ["approved", "dismissed", "approved"] as const) await backend.upsertEntry(entry({ status }));
+    await backend.setSetting("invoice_next_number", "1001");
+  }
+  const statuses = async (backend: LocalStorageBackend) => (await backend.entriesForDate("2024-05-14")).map((e) => e.status);
+
+  it("creates as the core does: the invoice, its approved entries exported, the number advanced", async () => {
+    await threeEntries(b);
+    expect(await b.createInvoice(invoice(1001), [1, 2, 9])).toBe(1);
+    expect((await b.listInvoices()).map((i) => [i.id, i.number])).toEqual([[1, 1001]]);
+    expect(await statuses(b)).toEqual(["exported", "dismissed", "approved"]);
+    expect((await b.getSettings()).invoice_next_number).toBe("1002");
+
+    await expect(b.createInvoice(invoice(1001), [3])).rejects.toBe("invoice number 1001 is already in use");
+    expect(await b.listInvoices()).toHaveLength(1);
+    expect(await statuses(b)).toEqual(["exported", "dismissed", "approved"]);
+    expect((await b.getSettings()).invoice_next_number).toBe("1002");
+  });
+
+  it.each(["pelmor.invoices", "pelmor.entries", "pelmor.settings"])("puts every item back when writing %s fails", async (failing) => {
+    let fail = false;
+    const { items, storage } = storageFailingOn((k) => fail && k === failing);
+    const backend = new LocalStorageBackend(storage);
+    await threeEntries(backend);
+    const before = new Map(items);
+    fail = true;
+    await expect(backend.createInvoice(invoice(1001), [1, 3])).rejects.toThrow("quota");
+    expect(items).toEqual(before);
+  });
 });
 
 describe("stored items of the wrong shape", () => {
@@ -179,21 +228,8 @@ describe("stored items of the wrong shape", () => {
 
 describe("storage failures", () => {
   it("rejects the operation when the write fails, leaving the counter advanced", async () => {
-    const items = new Map<string, string>();
-    const full: Storage = {
-      get length() {
-        return items.size;
-      },
-      clear: () => items.clear(),
-      key: () => null,
-      getItem: (k) => items.get(k) ?? null,
-      removeItem: (k) => void items.delete(k),
-      setItem: (k, v) => {
-        if (k === "pelmor.projects") throw new DOMException("quota", "QuotaExceededError");
-        items.set(k, v);
-      },
-    };
-    const failing = new LocalStorageBackend(full);
+    const { items, storage } = storageFailingOn((k) => k === "pelmor.projects");
+    const failing = new LocalStorageBackend(storage);
     await expect(failing.upsertProject(project("A"))).rejects.toThrow("quota");
     expect(items.get("pelmor.projects.seq")).toBe("1");
   });

@@ -17,6 +17,9 @@ import { SECRET_SETTING_KEYS } from "./settings";
 
 const PREFIX = "pelmor.";
 
+/** The core's refusal of a number that a stored invoice already has. */
+export const invoiceNumberInUse = (number: number): string => `invoice number ${number} is already in use`;
+
 type Collection = "spans" | "entries" | "projects" | "invoices";
 type WithId = { id?: number | null };
 
@@ -268,6 +271,36 @@ export class LocalStorageBackend implements Backend {
     invoices.push({ ...invoice, id });
     this.write("invoices", invoices);
     return id;
+  }
+
+  /**
+   * The core's one transaction, imitated: everything is read and checked first,
+   * and should a later write fail the items written before it are put back.
+   */
+  async createInvoice(invoice: Invoice, entryIds: number[]): Promise<number> {
+    const invoices = this.readList<Invoice>("invoices");
+    if (invoices.some((i) => i.number === invoice.number)) throw invoiceNumberInUse(invoice.number);
+    const billed = new Set(entryIds);
+    const entries = this.readList<Entry>("entries").map((e) =>
+      e.id != null && billed.has(e.id) && e.status === "approved" ? { ...e, status: "exported" as const } : e,
+    );
+    const settings = { ...this.readStoredSettings(), invoice_next_number: String(invoice.number + 1) };
+    const names = ["invoices.seq", "invoices", "entries", "settings"];
+    const before = names.map((name) => this.storage.getItem(PREFIX + name));
+    try {
+      const id = this.nextId("invoices");
+      this.write("invoices", [...invoices, { ...invoice, id }]);
+      this.write("entries", entries);
+      this.write("settings", settings);
+      return id;
+    } catch (e) {
+      names.forEach((name, i) => {
+        const text = before[i];
+        if (text == null) this.storage.removeItem(PREFIX + name);
+        else this.storage.setItem(PREFIX + name, text);
+      });
+      throw e;
+    }
   }
 
   async updateInvoice(invoice: Invoice): Promise<void> {
