@@ -30,7 +30,8 @@ function invoice(lines: InvoiceLine[], client = "Nordlys Studio AS", billTo = "N
 const line = (description: string): InvoiceLine => ({ description, hours: 1.5, rate: 1250, amount: 1875 });
 const long = (n: number) => "Forside i Figma, komponenter og nettside for Nordlys. ".repeat(Math.ceil(n / 54)).slice(0, n);
 
-async function measure(name: string, record: InvoiceRecord, targetMs: number, runs: number): Promise<void> {
+/** Milliseconds of each of `runs` builds, after three to warm up. */
+async function buildTimes(record: InvoiceRecord, runs: number): Promise<number[]> {
   for (let i = 0; i < 3; i++) await buildInvoicePdf(record, settings);
   const times: number[] = [];
   for (let i = 0; i < runs; i++) {
@@ -38,18 +39,23 @@ async function measure(name: string, record: InvoiceRecord, targetMs: number, ru
     await buildInvoicePdf(record, settings);
     times.push(performance.now() - start);
   }
-  times.sort((a, b) => a - b);
-  const median = times[Math.floor(runs / 2)]!;
-  const p95 = times[Math.floor(runs * 0.95)]!;
-  const verdict = median <= targetMs ? "within" : "OVER";
-  console.log(`${name.padEnd(44)} median ${median.toFixed(2)} ms, p95 ${p95.toFixed(2)} ms (${verdict} ${targetMs} ms)`);
+  return times.sort((a, b) => a - b);
 }
 
-await measure("invoice PDF: 1 line", invoice([line("03.03 · Forside i Figma")]), 10, 60);
-await measure(
-  "invoice PDF: 60 lines",
-  invoice(Array.from({ length: 60 }, (_, i) => line(`${String((i % 28) + 1).padStart(2, "0")}.03 · Komponenter ${i}`))),
-  30,
-  30,
-);
-await measure("invoice PDF: 40,000-character texts", invoice([line(long(40_000))], long(40_000), long(40_000)), 200, 10);
+const cases: [name: string, record: InvoiceRecord, goalMs: number, runs: number][] = [
+  ["invoice PDF: 1 line", invoice([line("03.03 · Forside i Figma")]), 10, 60],
+  [
+    "invoice PDF: 60 lines",
+    invoice(Array.from({ length: 60 }, (_, i) => line(`${String((i % 28) + 1).padStart(2, "0")}.03 · Komponenter ${i}`))),
+    30,
+    30,
+  ],
+  ["invoice PDF: 40,000-character texts", invoice([line(long(40_000))], long(40_000), long(40_000)), 200, 10],
+];
+
+for (const [name, record, goalMs, runs] of cases) {
+  const times = await buildTimes(record, runs);
+  const at = (q: number) => times[Math.min(times.length - 1, Math.floor(times.length * q))]!.toFixed(2);
+  const verdict = Number(at(0.5)) <= goalMs ? "within" : "OVER";
+  console.log(`${name.padEnd(44)} median ${at(0.5)} ms, p95 ${at(0.95)} ms (${verdict} ${goalMs} ms)`);
+}
