@@ -17,7 +17,7 @@ namespace {
 
 // Operations the page can reach. Anything else (process exit, clipboard read,
 // hiding, closing, moving, retitling or focusing the window) is refused.
-constexpr std::array<std::string_view, 18> kGranted = {
+constexpr std::array<std::string_view, 19> kGranted = {
     "app:data_painted",
     "app:version",
     "clipboard:write_text",
@@ -30,6 +30,7 @@ constexpr std::array<std::string_view, 18> kGranted = {
     "process:restart",
     "updater:check",
     "updater:download_and_install",
+    "updater:state",
     "window:set_size",
     "window:set_min_size",
     "window:set_resizable",

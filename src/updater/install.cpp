@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "updater/install_lock.h"
 #include "updater/semver.h"
 #include "updater/unpack.h"
 
@@ -14,13 +15,25 @@ namespace pelmor::updater {
 namespace fs = std::filesystem;
 namespace {
 
+bool holds_program(const std::string& folder) {
+  struct stat st;
+  const std::string program = folder + "/bin/pelmor";
+  return ::stat(program.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR);
+}
+
+}  // namespace
+
 std::string current_target(const platform::InstallLayout& layout) {
   std::error_code ec;
   auto target = fs::read_symlink(layout.current(), ec);
   return ec ? std::string() : target.filename().string();
 }
 
-}  // namespace
+std::optional<std::string> waiting_version(const platform::InstallLayout& layout) {
+  const std::string name = current_target(layout);
+  if (!is_newer(name, layout.version) || !holds_program(layout.versions + "/" + name)) return std::nullopt;
+  return name;
+}
 
 Result<void> switch_current(const platform::InstallLayout& layout, std::string_view version) {
   const std::string temp = layout.versions + "/.current.tmp";
@@ -45,9 +58,7 @@ Result<void> install_version(const platform::InstallLayout& layout, std::string_
   std::error_code ec;
   fs::remove_all(partial, ec);
   if (auto unpacked = unpack_archive(archive, partial); !unpacked) return unpacked;
-  struct stat st;
-  const std::string program = partial + "/bin/pelmor";
-  if (::stat(program.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IXUSR)) {
+  if (!holds_program(partial)) {
     fs::remove_all(partial, ec);
     return make_error("the update holds no bin/pelmor program");
   }
@@ -62,6 +73,8 @@ Result<void> install_version(const platform::InstallLayout& layout, std::string_
 }
 
 void remove_old_versions(const platform::InstallLayout& layout) {
+  auto lock = InstallLock::take(layout);
+  if (!lock) return;
   const std::string keep = current_target(layout);
   if (keep.empty()) return;
   std::error_code ec;

@@ -38,6 +38,12 @@ Result<std::optional<Release>> read_manifest(int status, std::string_view body, 
   if (!signature) return make_error("update manifest has no signature");
   auto signature_text = base64_decode(*signature);
   if (!signature_text) return make_error("update signature is not Base64");
+  std::optional<std::uint64_t> size;
+  if (auto it = entry.find("size"); it != entry.end()) {
+    if (!it->is_number_unsigned() || it->get<std::uint64_t>() == 0)
+      return make_error("update manifest has a size that is not a number of bytes");
+    size = it->get<std::uint64_t>();
+  }
   Release release;
   release.version = *version;
   release.current_version = std::string(running);
@@ -45,6 +51,7 @@ Result<std::optional<Release>> read_manifest(int status, std::string_view body, 
   release.pub_date = text_member(json, "pub_date").value_or("");
   release.url = *url;
   release.signature = *signature_text;
+  release.size = size;
   return std::optional<Release>(std::move(release));
 }
 

@@ -19,7 +19,7 @@ TEST(Capabilities, grants_the_operations_the_interface_uses_and_refuses_the_rest
                          "opener:reveal_path", "http:fetch", "http:cancel", "process:restart", "app:version", "app:data_painted",
                          "window:set_size", "window:set_min_size", "window:set_resizable", "window:center",
                          "window:start_dragging", "window:toggle_maximize", "updater:check",
-                         "updater:download_and_install"}) {
+                         "updater:download_and_install", "updater:state"}) {
     EXPECT_TRUE(caps.check(op).ok()) << op;
   }
   for (const char* op : {"process:exit", "clipboard:read_text", "clipboard:write_image", "window:hide", "window:close",

@@ -134,6 +134,62 @@ TEST_F(HttpClientTest, cancelling_a_body_stops_the_transfer) {
   EXPECT_TRUE(server_saw_close);
 }
 
+// Stalls and endless answers end in a time-out; bytes that keep coming do not.
+// Once the last event has run, the client holds nothing of the caller's.
+TEST_F(HttpClientTest, time_outs_end_stalled_and_endless_exchanges_and_let_the_handlers_go) {
+  struct Case {
+    const char* name;
+    enum { Silent, HeadThenSilent, Trickle } serve;
+    std::chrono::milliseconds deadline;
+    const char* head_error;  // nullptr: the head arrives
+    const char* end_error;   // nullptr: the body ends well
+  };
+  const Case cases[] = {
+      {"silent after accepting", Case::Silent, 0ms, "request timed out: no data for 300 ms", nullptr},
+      {"silent after the head", Case::HeadThenSilent, 0ms, nullptr, "request timed out: no data for 300 ms"},
+      {"trickling past the deadline", Case::Trickle, 1200ms, nullptr, "request timed out after 1200 ms"},
+      {"trickling with no deadline", Case::Trickle, 0ms, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::atomic<bool> done{false};
+    LocalServer server(8791, [&](const ReceivedRequest&, const Send& send) {
+      auto idle = [&] {
+        for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(10ms);
+      };
+      if (c.serve == Case::Silent) return idle();
+      if (!send(kStreamHead)) return;
+      if (c.serve == Case::HeadThenSilent) return idle();
+      // 2.5 s in all, a byte every 100 ms: never 300 ms without one.
+      for (int i = 0; i < 25 && !done; ++i) {
+        if (!send(chunk("."))) return;
+        std::this_thread::sleep_for(100ms);
+      }
+      send("0\r\n\r\n");
+    });
+    HttpClient client(scope, loop.post(), HttpTimeouts{30s, 300ms});
+    Seen seen;
+    auto held = std::make_shared<int>(0);
+    HttpEvents events = record(seen);
+    events.head = [held, head = events.head](Result<HttpHead> h) { head(std::move(h)); };
+    auto request = get("http://127.0.0.1:8791/slow");
+    request.deadline = c.deadline;
+    ASSERT_TRUE(client.start(1, request, events).ok()) << c.name;
+    events = {};
+    ASSERT_TRUE(loop.run_until([&] { return seen.settled(); }, 10s)) << c.name;
+    done = true;
+    ASSERT_TRUE(seen.head) << c.name;
+    if (c.head_error) {
+      ASSERT_FALSE(seen.head->ok()) << c.name;
+      EXPECT_EQ(seen.head->error().message, c.head_error) << c.name;
+    } else {
+      ASSERT_TRUE(seen.head->ok()) << c.name;
+      ASSERT_TRUE(seen.end) << c.name;
+      EXPECT_EQ(seen.end->ok() ? "" : seen.end->error().message, c.end_error ? c.end_error : "") << c.name;
+    }
+    EXPECT_EQ(held.use_count(), 1) << c.name;
+  }
+}
+
 TEST_F(HttpClientTest, cancel_all_settles_every_running_request) {
   LocalServer server(8791, [&](const ReceivedRequest&, const Send& send) {
     std::this_thread::sleep_for(1500ms);

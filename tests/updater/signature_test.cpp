@@ -1,7 +1,9 @@
 // Signatures made by minisign itself, checked by ours.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "fixtures.h"
 #include "support/temp_dir.h"
@@ -84,6 +86,32 @@ TEST_F(signatures, table) {
       {"empty", "", archive, "update signature is not a minisign signature"},
   };
   for (const auto& c : cases) EXPECT_EQ(outcome(verify(c.signature, c.file)), c.expected) << c.name;
+}
+
+TEST_F(signatures, the_legacy_form_is_checked_only_up_to_its_limit) {
+  const std::string plain = sign(*key, archive, "plain", true);
+  const std::string prehashed = sign(*key, archive, "hashed");
+  auto pub = read_public_key(key->pubkey_line());
+  ASSERT_TRUE(pub);
+  const auto size = std::filesystem::file_size(archive);
+  EXPECT_EQ(outcome(verify_file(*pub, plain, archive, size)), "ok plain");
+  EXPECT_EQ(outcome(verify_file(*pub, plain, archive, size - 1)),
+            "update signature is in the legacy form, which is refused for large files");
+  EXPECT_EQ(outcome(verify_file(*pub, prehashed, archive, 1)), "ok hashed");
+}
+
+TEST(comment_version, reads_the_one_version_field) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"version:0.2.0", "0.2.0"},
+      {"timestamp:1\tfile:p.tar.gz\tversion:0.2.0", "0.2.0"},
+      {"timestamp:1 version:1.0.0-rc.1 file:p", "1.0.0-rc.1"},
+      {"file:version:0.2.0", std::nullopt},
+      {"version:0.2.0 version:0.2.1", std::nullopt},
+      {"version:0.2.0 version:0.2.0", std::nullopt},
+      {"pelmor 0.2.0", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [comment, version] : cases) EXPECT_EQ(comment_version(comment), version) << comment;
 }
 
 TEST_F(signatures, the_key_reads_as_its_line_or_as_the_whole_file) {

@@ -60,6 +60,17 @@ INSTANTIATE_TEST_SUITE_P(
                      {Item::Symlink, "sub/l/l2", ".."},
                      {Item::File, "sub/l/l2/escaped", "x"}}},
         RefusedCase{"file_behind_a_link", {{Item::Symlink, "share/in", "."}, {Item::File, "share/in/x", "x"}}},
+        RefusedCase{"file_behind_a_later_link", {{Item::File, "share/in/x", "x"}, {Item::Symlink, "share/in", "."}}},
+        RefusedCase{"link_chain_through_dot", {{Item::Symlink, "l2", "."}, {Item::Symlink, "l1", "l2/.."}}},
+        RefusedCase{"link_chain_named_before_its_link", {{Item::Symlink, "l1", "l2/.."}, {Item::Symlink, "l2", "."}}},
+        RefusedCase{"link_chain_deeper",
+                    {{Item::Dir, "a", "", 0755},
+                     {Item::Symlink, "a/here", "."},
+                     {Item::Symlink, "a/up", "here/.."},
+                     {Item::Symlink, "top", "a/up/.."}}},
+        RefusedCase{"link_loop", {{Item::Symlink, "share/a", "b"}, {Item::Symlink, "share/b", "a"}}},
+        RefusedCase{"path_both_folder_and_link",
+                    {{Item::Dir, "share/d", "", 0755}, {Item::Symlink, "share/d", "."}}},
         RefusedCase{"char_device", {{Item::CharDevice, "share/null", ""}}},
         RefusedCase{"fifo", {{Item::Fifo, "share/pipe", ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -79,6 +90,46 @@ TEST(unpack_archive, keeps_files_modes_and_links_that_stay_inside) {
   EXPECT_EQ(fs::read_symlink(target + "/bin/pelmor-link"), "../bin/pelmor");
   EXPECT_EQ(read_all(target + "/bin/pelmor-hard"), kProgram.data);
   EXPECT_EQ(read_all(target + "/share/a b.txt"), "text");
+}
+
+TEST(unpack_archive, keeps_chains_of_links_that_stay_inside) {
+  TempDir dir;
+  const std::string archive = dir.file("a.tar.gz"), target = dir.file("out");
+  write_archive(archive, {kProgram,
+                          {Item::File, "lib/libx.so.1.2", "lib"},
+                          {Item::Symlink, "lib/libx.so", "libx.so.1"},
+                          {Item::Symlink, "lib/libx.so.1", "./libx.so.1.2"},
+                          {Item::Symlink, "bin/libx", "../lib/libx.so"},
+                          {Item::Symlink, "share/self", "."},
+                          {Item::Symlink, "share/lib", "self/../lib"}});
+  auto r = unpack_archive(archive, target);
+  ASSERT_TRUE(r) << r.error().message;
+  EXPECT_EQ(read_all(target + "/bin/libx"), "lib");
+  EXPECT_EQ(read_all(target + "/share/lib/libx.so"), "lib");
+}
+
+// A folder swapped for a link to elsewhere while unpacking: what follows is not
+// written through it.
+TEST(unpack_archive, a_link_swapped_in_while_unpacking_is_not_followed) {
+  TempDir dir;
+  const std::string archive = dir.file("a.tar.gz"), target = dir.file("out"), elsewhere = dir.file("elsewhere");
+  fs::create_directory(elsewhere);
+  write_archive(archive, {kProgram,
+                          {Item::Dir, "share", "", 0755},
+                          {Item::File, "share/first", "1"},
+                          {Item::Dir, "share/sub", "", 0755},
+                          {Item::File, "share/sub/second", "2"},
+                          {Item::File, "share/third", "3"}});
+  UnpackHooks hooks;
+  hooks.after_entry = [&](const std::string& entry) {
+    if (entry != "share/first") return;
+    fs::rename(target + "/share", dir.file("moved"));
+    fs::create_directory_symlink(elsewhere, target + "/share");
+  };
+  auto r = unpack_archive(archive, target, hooks);
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_FALSE(fs::exists(target));
 }
 
 TEST(unpack_archive, a_corrupt_archive_leaves_nothing) {

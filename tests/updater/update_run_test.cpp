@@ -1,90 +1,10 @@
 // A whole update run against a fake update server on 127.0.0.1: the manifest,
 // the archive with its length, progress events, verification, the switch.
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <filesystem>
-#include <fstream>
-
-#include "fixtures.h"
-#include "local_server.h"
-#include "test_loop.h"
-#include "support/temp_dir.h"
-#include "updater/updater.h"
+#include "update_run_fixture.h"
 
 namespace pelmor::updater {
 namespace {
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using namespace pelmor::testing;
-
-
-std::string response(int status, const std::string& body, const std::string& type = "application/octet-stream") {
-  return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: " + type +
-         "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-}
-
-class update_run : public ::testing::Test {
- protected:
-  void SetUp() override {
-    layout = make_installed(dir.path().string(), "0.1.3");
-    archive = dir.file("pelmor-0.2.0.tar.gz");
-    write_archive(archive, {{ArchiveItem::File, "bin/pelmor", "#!/bin/sh\necho 0.2.0\n", 0755},
-                            {ArchiveItem::File, "share/big", std::string(300000, 'b')}});
-    key = make_key(dir.path().string(), "release");
-    signature = sign(key, archive, "file:pelmor-0.2.0.tar.gz");
-  }
-
-  std::string manifest(const std::string& url, const std::string& sig) {
-    return R"({"version":"0.2.0","notes":"n","pub_date":"2026-12-01T10:00:00Z","platforms":{"linux-x86_64":{"url":")" +
-           url + R"(","signature":")" + base64(sig) + R"("}}})";
-  }
-
-  // Serves the manifest at /manifest.json and the archive bytes at /pelmor.tar.gz.
-  LocalServer::Handler serving(std::function<std::string()> manifest_body, std::string archive_bytes) {
-    return [manifest_body, archive_bytes](const ReceivedRequest& r, const std::function<bool(const std::string&)>& send) {
-      if (r.head.starts_with("GET /manifest.json ")) send(response(200, manifest_body(), "application/json"));
-      else if (r.head.starts_with("GET /pelmor.tar.gz ")) send(response(200, archive_bytes));
-      else send(response(404, ""));
-    };
-  }
-
-  Updater make(int port, std::string endpoint_path = "/manifest.json") {
-    UpdaterConfig config;
-    config.endpoint = "http://127.0.0.1:" + std::to_string(port) + endpoint_path;
-    config.pubkey = key.pubkey_line();
-    config.running_version = "0.1.3";
-    config.layout = layout;
-    return Updater(config, loop.post());
-  }
-
-  Result<std::optional<Release>> check(Updater& updater) {
-    std::optional<Result<std::optional<Release>>> got;
-    updater.check([&](auto r) { got.emplace(std::move(r)); });
-    EXPECT_TRUE(loop.run_until([&] { return got.has_value(); }, 60s));
-    return got ? std::move(*got) : Result<std::optional<Release>>(make_error("no answer"));
-  }
-
-  Result<void> install(Updater& updater, std::vector<DownloadEvent>* events = nullptr) {
-    std::optional<Result<void>> got;
-    updater.download_and_install([&](DownloadEvent e) { if (events) events->push_back(e); },
-                                 [&](Result<void> r) { got.emplace(std::move(r)); });
-    EXPECT_TRUE(loop.run_until([&] { return got.has_value(); }, 60s));
-    return got ? std::move(*got) : Result<void>(make_error("no answer"));
-  }
-
-  std::string current() { return fs::read_symlink(layout.current()).string(); }
-
-  TempDir dir;
-  platform::InstallLayout layout;
-  std::string archive;
-  SigningKey key;
-  std::string signature;
-  Loop loop;
-};
 
 TEST_F(update_run, downloads_verifies_installs_and_reports_progress) {
   int port = 0;
@@ -127,7 +47,7 @@ TEST_F(update_run, bad_releases_install_nothing) {
   other_bytes[100] ^= 1;
   const std::string other_file = dir.file("other.tar.gz");
   std::ofstream(other_file, std::ios::binary) << other_bytes;
-  const std::string other_sig = sign(key, other_file, "file:other");
+  const std::string other_sig = sign(key, other_file, "file:other version:0.2.0");
 
   struct Case {
     const char* name;

@@ -44,6 +44,12 @@ std::string linux_entry(const std::string& sig = kSig) {
   return R"({"linux-x86_64":{"url":"https://u.example/p.tar.gz","signature":")" + sig + R"("}})";
 }
 
+std::string sized_entry(const std::string& size) {
+  return R"({"linux-x86_64":{"url":"https://u.example/p.tar.gz","signature":")" + std::string(kSig) +
+         R"(","size":)" + size + "}}";
+}
+constexpr const char* kBadSize = "update manifest has a size that is not a number of bytes";
+
 struct ManifestCase {
   const char* name;
   int status;
@@ -78,7 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
         ManifestCase{"no_url", 200, manifest("0.2.0", R"({"linux-x86_64":{"signature":"eA=="}})"),
                      "update manifest has no download url"},
         ManifestCase{"bad_base64_signature", 200, manifest("0.2.0", linux_entry("not base64!")),
-                     "update signature is not Base64"}),
+                     "update signature is not Base64"},
+        ManifestCase{"size_given", 200, manifest("0.2.0", sized_entry("41234567")), "release 0.2.0"},
+        ManifestCase{"size_zero", 200, manifest("0.2.0", sized_entry("0")), kBadSize},
+        ManifestCase{"size_negative", 200, manifest("0.2.0", sized_entry("-5")), kBadSize},
+        ManifestCase{"size_fraction", 200, manifest("0.2.0", sized_entry("1.5")), kBadSize},
+        ManifestCase{"size_text", 200, manifest("0.2.0", sized_entry("\"12\"")), kBadSize}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(read_manifest, keeps_what_the_release_names) {
@@ -88,6 +99,10 @@ TEST(read_manifest, keeps_what_the_release_names) {
   EXPECT_EQ((*r)->signature, "untrusted comment: x\nRWQ=");
   EXPECT_EQ((*r)->notes, "Fixes");
   EXPECT_EQ((*r)->current_version, "0.1.3");
+  EXPECT_FALSE((*r)->size);
+  auto sized = read_manifest(200, manifest("0.2.0", sized_entry("41234567")), kPlatformKey, "0.1.3");
+  ASSERT_TRUE(sized && *sized);
+  EXPECT_EQ((*sized)->size, 41234567u);
 }
 
 }  // namespace

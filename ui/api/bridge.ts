@@ -18,6 +18,8 @@
 //   updater:download_and_install {rid}              → null once installed; events on
 //       "updater:progress:<rid>": {event: "Started", data: {contentLength}},
 //       {event: "Progress", data: {chunkLength}}…, {event: "Finished"}
+//   updater:state {}                                → {enabled, last: "none" | "upToDate" |
+//       "error", ready: version or null}, what the shell kept across page loads
 //   window:set_size {width, height}, window:set_min_size {width, height} | {size: null},
 //   window:set_resizable {resizable}, window:center, window:start_dragging,
 //   window:toggle_maximize                          → null

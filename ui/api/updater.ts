@@ -23,7 +23,22 @@ interface ReleaseInfo {
   body: string;
 }
 
-let nextRid = 1;
+/** What the shell keeps of the updater across page loads. */
+export interface KeptUpdateState {
+  /** False in a build with no update endpoint. */
+  enabled: boolean;
+  /** The outcome of the shell's last run. */
+  last: "none" | "upToDate" | "error";
+  /** A newer version installed and waiting for the restart. */
+  ready: string | null;
+}
+
+export function keptState(): Promise<KeptUpdateState> {
+  return invoke<KeptUpdateState>("updater:state");
+}
+
+// Unique across page loads of one run: the shell may still send to older ids.
+let nextRid = Date.now() * 1000;
 
 /** The newer release at the build's update endpoint, or null when there is none. */
 export async function check(): Promise<Update | null> {

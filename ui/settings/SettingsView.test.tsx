@@ -25,6 +25,7 @@ function renderView(opts: { settings?: SettingsMap; live?: boolean; status?: Tra
     check: async () => null,
     relaunch: vi.fn(async () => {}),
     getVersion: async () => "0.1.3",
+    kept: async () => ({ enabled: true, last: "none" as const, ready: null }),
   });
   const props = {
     settings: opts.settings ?? {},
@@ -133,6 +134,7 @@ describe("SettingsView", () => {
     [{ phase: "upToDate" }, "You're up to date."],
     [{ phase: "error", error: "HTTP 500" }, "Couldn't check for updates."],
     [{ phase: "ready", version: "0.2.0" }, null],
+    [{ phase: "off" }, "Updates are off in this build."],
   ])("update row status for %o", (state, text) => {
     expect(updateStatusText(state)).toBe(text);
   });
@@ -146,6 +148,16 @@ describe("SettingsView", () => {
     act(() => updates.setUpdateState({ phase: "ready", version: "0.2.0" }));
     expect(button()).toHaveTextContent("Restart to update");
     fireEvent.click(button());
+  });
+
+  it("a build without updates says so and offers no check", () => {
+    const { open, updates } = renderView();
+    open("General");
+    expect(screen.getByRole("button", { name: "Check for updates" })).toBeInTheDocument();
+    act(() => updates.setUpdateState({ phase: "off" }));
+    expect(screen.getByText("Updates are off in this build.")).toBeInTheDocument();
+    expect(screen.queryByRole("button", { name: /Check for updates|Restart to update/ })).toBeNull();
+    expect(screen.queryByText(/updates download in the background/)).toBeNull();
   });
 
   it("marks Tracking only on a Mac without window titles", () => {

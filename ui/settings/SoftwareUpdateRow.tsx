@@ -1,3 +1,4 @@
+import { buildText } from "../shell/buildText";
 import type { UpdateState, Updates } from "../updates/updateState";
 import { useUpdateState } from "../updates/useUpdateState";
 import { useAppVersion } from "./useAppVersion";
@@ -13,6 +14,8 @@ export function updateStatusText(state: UpdateState): string | null {
       return "You're up to date.";
     case "error":
       return "Couldn't check for updates.";
+    case "off":
+      return buildText("updatesOff");
     default:
       return null;
   }
@@ -23,20 +26,24 @@ export function SoftwareUpdateRow({ updates }: { updates: Updates }) {
   const version = useAppVersion(updates);
   const status = updateStatusText(state);
   const ready = state.phase === "ready";
+  const off = state.phase === "off";
+  const named = `Pelmor ${version ?? "…"}`;
   return (
     <SettingsRow
       label="Software update"
-      hint={`Pelmor ${version ?? "…"} — updates download in the background; you only ever restart.`}
+      hint={off ? named : `${named} — updates download in the background; you only ever restart.`}
     >
       {status && <span className="text-[12px] text-ink-3">{status}</span>}
-      <button
-        type="button"
-        disabled={state.phase === "checking" || state.phase === "downloading"}
-        onClick={() => (ready ? void updates.relaunchApp().catch(() => {}) : void updates.checkForUpdates())}
-        className="min-w-[132px] rounded-lg border border-line-strong bg-card-2 px-3 py-1.5 text-[12px] font-medium text-ink hover:bg-white/[0.08] disabled:opacity-50"
-      >
-        {ready ? "Restart to update" : "Check for updates"}
-      </button>
+      {!off && (
+        <button
+          type="button"
+          disabled={state.phase === "checking" || state.phase === "downloading"}
+          onClick={() => (ready ? void updates.relaunchApp().catch(() => {}) : void updates.checkForUpdates())}
+          className="min-w-[132px] rounded-lg border border-line-strong bg-card-2 px-3 py-1.5 text-[12px] font-medium text-ink hover:bg-white/[0.08] disabled:opacity-50"
+        >
+          {ready ? "Restart to update" : "Check for updates"}
+        </button>
+      )}
     </SettingsRow>
   );
 }

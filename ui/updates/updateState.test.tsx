@@ -1,11 +1,19 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { DownloadEvent, Update } from "../api/updater";
+import type { DownloadEvent, KeptUpdateState, Update } from "../api/updater";
 import { UpdateBanner } from "./UpdateBanner";
 import { createUpdates, FIRST_CHECK_MS, UPDATE_INTERVAL_MS, type UpdateDeps, type UpdateState } from "./updateState";
 
 /** A fake shell: each check answers with the next scripted release (or failure). */
-function fakeShell(opts: { live?: boolean; releases?: Array<Partial<Update> | null | Error>; events?: DownloadEvent[]; install?: () => Promise<void> } = {}) {
+function fakeShell(
+  opts: {
+    live?: boolean;
+    releases?: Array<Partial<Update> | null | Error>;
+    events?: DownloadEvent[];
+    install?: () => Promise<void>;
+    kept?: KeptUpdateState | Error;
+  } = {},
+) {
   const releases = [...(opts.releases ?? [])];
   const deps: UpdateDeps = {
     live: () => opts.live ?? true,
@@ -27,6 +35,10 @@ function fakeShell(opts: { live?: boolean; releases?: Array<Partial<Update> | nu
     }),
     relaunch: vi.fn(async () => {}),
     getVersion: vi.fn(async () => "0.1.3"),
+    kept: vi.fn(async () => {
+      if (opts.kept instanceof Error) throw opts.kept;
+      return opts.kept ?? { enabled: true, last: "none" as const, ready: null };
+    }),
   };
   const updates = createUpdates(deps);
   const seen: UpdateState[] = [];
@@ -112,6 +124,37 @@ describe("update run", () => {
     expect(updates.getUpdateState().phase).toBe("upToDate");
   });
 
+  // A page made again after the hidden window let the old one go.
+  it.each<[string, KeptUpdateState | Error, UpdateState]>([
+    ["a version installed and waiting", { enabled: true, last: "upToDate", ready: "0.2.0" }, { phase: "ready", version: "0.2.0" }],
+    ["an earlier check that found nothing", { enabled: true, last: "upToDate", ready: null }, { phase: "upToDate" }],
+    ["an earlier failed check", { enabled: true, last: "error", ready: null }, { phase: "error", error: "the last check failed" }],
+    ["nothing run yet", { enabled: true, last: "none", ready: null }, { phase: "idle" }],
+    ["a build without an endpoint", { enabled: false, last: "none", ready: null }, { phase: "off" }],
+    ["a shell that cannot say", new Error("operation not allowed: updater:state"), { phase: "idle" }],
+  ])("a new page starts from what the shell kept: %s", async (_name, kept, start) => {
+    vi.useFakeTimers();
+    const { deps, updates } = fakeShell({ kept, releases: [null] });
+    updates.scheduleUpdateChecks();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(updates.getUpdateState()).toEqual(start);
+    await vi.advanceTimersByTimeAsync(FIRST_CHECK_MS);
+    // Waiting or off: the scheduled check starts nothing, so nothing is downloaded again.
+    const checks = start.phase === "ready" || start.phase === "off" ? 0 : 1;
+    expect(deps.check).toHaveBeenCalledTimes(checks);
+  });
+
+  it("a run started before the shell answered is not overwritten", async () => {
+    let answer!: (k: KeptUpdateState) => void;
+    const { deps, updates } = fakeShell({ releases: [null] });
+    deps.kept = vi.fn(() => new Promise<KeptUpdateState>((r) => (answer = r)));
+    updates.scheduleUpdateChecks();
+    await updates.checkForUpdates();
+    answer({ enabled: true, last: "error", ready: null });
+    await Promise.resolve();
+    expect(updates.getUpdateState()).toEqual({ phase: "upToDate" });
+  });
+
   it("does nothing in the browser preview and reads the version as dev", async () => {
     vi.useFakeTimers();
     const { deps, updates, seen } = fakeShell({ live: false });
@@ -119,6 +162,7 @@ describe("update run", () => {
     await updates.checkForUpdates();
     expect(vi.getTimerCount()).toBe(0);
     expect(seen).toEqual([]);
+    expect(deps.kept).not.toHaveBeenCalled();
     expect(await updates.appVersion()).toBe("dev");
     expect(deps.getVersion).not.toHaveBeenCalled();
   });

@@ -1,9 +1,12 @@
 // The interface's side of self-update: one shared UpdateState, a single-flight
 // check-and-install run, and its schedule (20 s after start, then every 6 h).
-// Nothing here is stored; a reload starts again at "idle".
-import type { DownloadEvent, Update } from "../api/updater";
+// Nothing here is stored; the shell keeps what the page must not forget when it
+// is let go and made again (a version installed and waiting, the last outcome),
+// and a new page starts from that.
+import type { DownloadEvent, KeptUpdateState, Update } from "../api/updater";
 
-export type UpdatePhase = "idle" | "checking" | "upToDate" | "downloading" | "ready" | "error";
+/** "off": the build names no update endpoint, so nothing can be checked. */
+export type UpdatePhase = "idle" | "checking" | "upToDate" | "downloading" | "ready" | "error" | "off";
 
 export interface UpdateState {
   phase: UpdatePhase;
@@ -21,6 +24,16 @@ export interface UpdateDeps {
   check: () => Promise<Update | null>;
   relaunch: () => Promise<void>;
   getVersion: () => Promise<string>;
+  kept: () => Promise<KeptUpdateState>;
+}
+
+/** The state a new page starts from; the failure's own message stays in the shell. */
+export function stateFromKept(kept: KeptUpdateState): UpdateState | null {
+  if (!kept.enabled) return { phase: "off" };
+  if (kept.ready) return { phase: "ready", version: kept.ready };
+  if (kept.last === "upToDate") return { phase: "upToDate" };
+  if (kept.last === "error") return { phase: "error", error: "the last check failed" };
+  return null;
 }
 
 export function createUpdates(deps: UpdateDeps) {
@@ -64,6 +77,7 @@ export function createUpdates(deps: UpdateDeps) {
   function checkForUpdates(): Promise<void> {
     if (!deps.live()) return Promise.resolve();
     const phase = currentUpdateState.phase;
+    if (phase === "off") return Promise.resolve();
     if (phase === "downloading" || phase === "ready") return updateInFlight ?? Promise.resolve();
     if (!updateInFlight) {
       const run = runUpdate();
@@ -95,6 +109,14 @@ export function createUpdates(deps: UpdateDeps) {
     scheduleUpdateChecks() {
       if (updateChecksScheduled || !deps.live()) return;
       updateChecksScheduled = true;
+      // Unless a run has started meanwhile; a shell that cannot say leaves "idle".
+      deps.kept().then(
+        (kept) => {
+          const state = stateFromKept(kept);
+          if (state && currentUpdateState.phase === "idle" && !updateInFlight) setUpdateState(state);
+        },
+        () => undefined,
+      );
       setTimeout(() => void checkForUpdates(), FIRST_CHECK_MS);
       setInterval(() => void checkForUpdates(), UPDATE_INTERVAL_MS);
     },

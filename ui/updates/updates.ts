@@ -7,6 +7,7 @@ export const updates = createUpdates({
   check: async () => (await import("../api/updater")).check(),
   relaunch: async () => (await import("../api/process")).relaunch(),
   getVersion: async () => (await import("../api/app")).getVersion(),
+  kept: async () => (await import("../api/updater")).keptState(),
 });
 
 export const { checkForUpdates, relaunchApp, appVersion, scheduleUpdateChecks, setUpdateState } = updates;

@@ -4,6 +4,8 @@
 //   is verified and installed; meanwhile events on "updater:progress:<rid>":
 //   {event: "Started", data: {contentLength: n | null}},
 //   {event: "Progress", data: {chunkLength: n}}…, {event: "Finished"}.
+// updater:state {} → {enabled, last: "none" | "upToDate" | "error", ready:
+//   version or null}: kept here for a page that is let go and made again.
 // The page names no URL: only the manifest at the build-time endpoint does.
 #include <string>
 
@@ -43,6 +45,12 @@ Json event_json(const updater::DownloadEvent& e) {
   return nullptr;
 }
 
+Json state_json(const updater::UpdaterState& state) {
+  using Last = updater::UpdaterState::Last;
+  const char* last = state.last == Last::UpToDate ? "upToDate" : state.last == Last::Failed ? "error" : "none";
+  return {{"enabled", state.enabled}, {"last", last}, {"ready", state.ready ? Json(*state.ready) : Json(nullptr)}};
+}
+
 }  // namespace
 
 void register_updater(ComponentTable& table, App& app) {
@@ -57,6 +65,7 @@ void register_updater(ComponentTable& table, App& app) {
       reply(Json{{"version", r.version}, {"currentVersion", r.current_version}, {"date", r.pub_date}, {"body", r.notes}});
     });
   });
+  table.add("updater:state", [](const Json&, ComponentReply reply) { reply(state_json(component.state())); });
   table.add("updater:download_and_install", [&app](const Json& args, ComponentReply reply) {
     auto rid = read_id(args, "updater:download_and_install", "rid");
     if (!rid) return reply(rid.error());

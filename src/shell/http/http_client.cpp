@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace pelmor::shell {
 namespace {
@@ -35,6 +36,12 @@ std::string lower(std::string s) {
   return s;
 }
 
+// "30 s", or "300 ms" for what is not whole seconds.
+std::string duration_text(std::chrono::milliseconds d) {
+  if (d.count() % 1000 == 0) return std::to_string(d.count() / 1000) + " s";
+  return std::to_string(d.count()) + " ms";
+}
+
 std::string trim(std::string_view s) {
   auto b = s.find_first_not_of(" \t\r\n");
   if (b == std::string_view::npos) return {};
@@ -56,6 +63,8 @@ struct HttpClient::Job {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // What one hop (one request/response) has seen so far; lives on the worker.
 struct Hop {
   HttpClient::Job* job = nullptr;
@@ -64,11 +73,18 @@ struct Hop {
   bool redirect = false;
   bool head_sent = false;
   bool decoded = false;  // curl removed a content-encoding
+  // The time-outs: when bytes last moved, and how many had moved then.
+  std::chrono::milliseconds stall{0};
+  std::optional<Clock::time_point> deadline;
+  Clock::time_point moved_at = Clock::now();
+  curl_off_t moved = 0;
+  std::string timed_out;  // the failure text once a time-out stopped the hop
 };
 
 }  // namespace
 
-HttpClient::HttpClient(const HttpScope& scope, Post post) : scope_(scope), post_(std::move(post)) {
+HttpClient::HttpClient(const HttpScope& scope, Post post, HttpTimeouts timeouts)
+    : scope_(scope), post_(std::move(post)), timeouts_(timeouts) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
 }
 
@@ -184,8 +200,23 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
-int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<Hop*>(user)->job->cancelled ? 1 : 0;
+// Called about once a second while nothing moves, more often while bytes flow.
+int on_progress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
+  auto& hop = *static_cast<Hop*>(user);
+  if (hop.job->cancelled) return 1;
+  const auto now = Clock::now();
+  if (down + up != hop.moved) {
+    hop.moved = down + up;
+    hop.moved_at = now;
+  } else if (now - hop.moved_at >= hop.stall) {
+    hop.timed_out = kStalledText + duration_text(hop.stall);
+    return 1;
+  }
+  if (hop.deadline && now >= *hop.deadline) {
+    hop.timed_out = kDeadlineText + duration_text(hop.job->request.deadline);
+    return 1;
+  }
+  return 0;
 }
 
 // Method and body for one hop; 301/302 turn POST into GET, 303 turns anything
@@ -218,7 +249,8 @@ struct HopOutcome {
   std::string location;  // the absolute redirect target when hop.redirect
 };
 
-HopOutcome perform_hop(const HttpRequest& request, const std::string& target, Hop& hop) {
+HopOutcome perform_hop(const HttpRequest& request, const std::string& target, const HttpTimeouts& timeouts,
+                       Hop& hop) {
   CURL* curl = curl_easy_init();
   if (!curl) return {"cannot start a transfer", ""};
   char errors[CURL_ERROR_SIZE] = {0};
@@ -232,7 +264,13 @@ HopOutcome perform_hop(const HttpRequest& request, const std::string& target, Ho
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
+  hop.stall = timeouts.stall;
+  if (hop.deadline) {
+    // A backstop for the check in on_progress, which names the time-out.
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*hop.deadline - Clock::now()).count();
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(left, 1) + 1000));
+  }
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errors);
@@ -269,25 +307,39 @@ HopOutcome perform_hop(const HttpRequest& request, const std::string& target, Ho
 }  // namespace
 
 void HttpClient::run(std::shared_ptr<Job> job) {
+  // The handlers move into the last event, so that what they hold (a page's
+  // unanswered reply, a download's state) goes once that event has run, on the
+  // posting thread, and not whenever this finished job is reaped.
   auto finish = [&](Result<void> outcome, bool head_sent) {
-    auto events = job->events;
+    HttpEvents events = std::move(job->events);
+    job->events = {};
     if (!head_sent) {
       auto error = outcome ? make_error("request failed: no response") : outcome.error();
-      post_([events, error] { events.head(error); });
+      post_([events = std::move(events), error]() mutable {
+        events.head(error);
+        events = {};
+      });
     } else {
-      post_([events, outcome] { events.end(outcome); });
+      post_([events = std::move(events), outcome]() mutable {
+        events.end(outcome);
+        events = {};
+      });
     }
     job->finished = true;
   };
 
   HttpRequest request = job->request;
+  std::optional<Clock::time_point> deadline;
+  if (request.deadline.count() > 0) deadline = Clock::now() + request.deadline;
   for (int hop_number = 0;; ++hop_number) {
     Hop hop;
     hop.job = job.get();
     hop.post = &post_;
-    auto outcome = perform_hop(request, job->url.serialize(), hop);
+    hop.deadline = deadline;
+    auto outcome = perform_hop(request, job->url.serialize(), timeouts_, hop);
 
     if (job->cancelled) return finish(make_error(kCancelledText), hop.head_sent);
+    if (!hop.timed_out.empty()) return finish(make_error(hop.timed_out), hop.head_sent);
     if (!outcome.error.empty()) return finish(make_error("request failed: " + outcome.error), hop.head_sent);
     if (!hop.redirect) return finish(Result<void>{}, hop.head_sent);
     if (hop_number >= kMaxRedirects) return finish(make_error("request failed: too many redirects"), false);

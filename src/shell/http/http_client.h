@@ -4,6 +4,7 @@
 // before any connection. Events are handed to `Post`, which runs them on the
 // thread that owns the page (the main loop in the shell).
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -26,6 +27,16 @@ struct HttpRequest {
   std::string method = "GET";
   std::vector<Header> headers;
   std::string body;
+  // The whole exchange (every redirect included) must end within this; zero: no
+  // overall bound, only the client's connect and stall time-outs.
+  std::chrono::milliseconds deadline{0};
+};
+
+// Every request waits at most `connect` for its connection and `stall` for the
+// next byte in either direction (the response head included). Tests shorten them.
+struct HttpTimeouts {
+  std::chrono::milliseconds connect{30'000};
+  std::chrono::milliseconds stall{30'000};
 };
 
 struct HttpHead {
@@ -36,7 +47,8 @@ struct HttpHead {
 };
 
 // head comes exactly once; after a successful head come chunks, then end exactly
-// once. A failed head is the last event.
+// once. A failed head is the last event. The handlers (and whatever they hold) are
+// let go on the posting thread once the last event has run.
 struct HttpEvents {
   std::function<void(Result<HttpHead>)> head;
   std::function<void(std::string)> chunk;
@@ -47,10 +59,13 @@ using Post = std::function<void(std::function<void()>)>;
 
 // "request cancelled"
 inline constexpr const char* kCancelledText = "request cancelled";
+// Failure texts of the time-outs, followed by the time in seconds and " s".
+inline constexpr const char* kStalledText = "request timed out: no data for ";
+inline constexpr const char* kDeadlineText = "request timed out after ";
 
 class HttpClient {
  public:
-  HttpClient(const HttpScope& scope, Post post);
+  HttpClient(const HttpScope& scope, Post post, HttpTimeouts timeouts = {});
   ~HttpClient();  // cancels what still runs and waits for the workers
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
@@ -75,6 +90,7 @@ class HttpClient {
 
   const HttpScope& scope_;
   Post post_;
+  HttpTimeouts timeouts_;
   std::mutex mutex_;
   std::map<std::uint64_t, std::shared_ptr<Job>> jobs_;
 };
