@@ -215,7 +215,8 @@ describe.skipIf(!BUILDS)("self-update in the real window", () => {
     await openUpdateRow();
     // The first check runs 20 s after the page starts; a stalled one ends 30 s later.
     await win!.byName("span", "Couldn't check for updates.", { timeoutMs: 120_000 });
-    await win!.shot("check failed");
+    // The shell answers at once: nothing waits on the failed request.
+    expect(await win!.session.run<string>(`return window.__PELMOR__.post({ cmd: "app:version", args: {} }).then((r) => r.ok)`)).toBe(older);
     expect(requests).toEqual(kind === "unreachable" ? [] : ["/manifest.json"]);
     expect(readlinkSync(join(versions, "current"))).toBe(older);
     expect(readdirSync(versions).filter((name) => !name.startsWith(".install")).sort()).toEqual([older, "current"].sort());
@@ -226,5 +227,21 @@ describe.skipIf(!BUILDS)("self-update in the real window", () => {
     await showAgain();
     await openUpdateRow();
     await win!.byName("span", "Couldn't check for updates.", { timeoutMs: 30_000 });
+    await win!.shot("check failed, on the new page");
+  });
+});
+
+describe("a build without an update endpoint", () => {
+  it("says updates are off and offers no check", { timeout: 300_000 }, async () => {
+    win = await openWebKitWindow({ name: "updates off" });
+    await openUpdateRow();
+    await win.byName("span", "Updates are off in this build.", { timeoutMs: 30_000 });
+    expect(await win.session.run<number>("return document.querySelectorAll('button').length")).toBeGreaterThan(0);
+    expect(
+      await win.session.run<boolean>(
+        "return [...document.querySelectorAll('button')].some((b) => /Check for updates|Restart to update/.test(b.textContent))",
+      ),
+    ).toBe(false);
+    await win.shot("updates off");
   });
 });
