@@ -79,14 +79,22 @@ const load = () => readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).
 const figure = (name: string, path: string, value: number) => console.log(`figure ${name} ${path} ${value}`);
 
 // In the page: clicks the button named by its aria-label or text, then resolves with the ms
-// until `done` (a function body over the document) holds after a change to the page, and
-// the frame after it was painted.
+// until the named condition holds after a change to the page, and the frame after it was
+// painted (the page's policy allows no script built from text, so the conditions live here).
 const TIMED_CLICK = `
-  const [name, done] = arguments;
-  const ready = new Function(done);
+  const [name, until] = arguments;
+  const blocks = () => document.querySelectorAll("[data-testid=timeline-block]").length;
+  const conditions = {
+    blocks: () => blocks() > 0,
+    noBlocks: () => blocks() === 0,
+    analyzed: () => [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Re-analyze day") &&
+      document.querySelectorAll("[data-testid=entry-row]").length > 0,
+    any: () => true,
+  };
+  const ready = conditions[until];
   const nameOf = (el) => (el.getAttribute("aria-label") ?? el.textContent ?? "").replace(/\\s+/g, " ").trim();
   const button = [...document.querySelectorAll("button")].find((b) => nameOf(b) === name && !b.disabled);
-  if (!button) return -1;
+  if (!button || !ready) return -1;
   return new Promise((resolve) => {
     const t0 = performance.now();
     let changed = false;
@@ -98,14 +106,14 @@ const TIMED_CLICK = `
     });
     observer.observe(document.body, { childList: true, subtree: true, characterData: true, attributes: true });
     button.click();
-    setTimeout(() => { if (!changed) { observer.disconnect(); resolve(-1); } }, 60000);
+    setTimeout(() => { if (!changed) { observer.disconnect(); resolve(-1); } }, 20000);
   });
 `;
 const BLOCKS = `return document.querySelectorAll("[data-testid=timeline-block]").length`;
-const ANALYZED = `return [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Re-analyze day") && document.querySelectorAll("[data-testid=entry-row]").length > 0`;
+type Until = "blocks" | "noBlocks" | "analyzed" | "any";
 
-async function timedClick(win: WebKitWindow, name: string, done: string): Promise<number> {
-  return win.session.run<number>(TIMED_CLICK, name, done);
+async function timedClick(win: WebKitWindow, name: string, until: Until): Promise<number> {
+  return win.session.run<number>(TIMED_CLICK, name, until);
 }
 
 /** A real pointer click (through X) at the middle of the first element matching css. */
@@ -116,6 +124,16 @@ async function pointerClick(win: WebKitWindow, css: string): Promise<void> {
   const x = Math.round(origin.x + rect.x + Math.min(rect.width / 2, 80));
   const y = Math.round(origin.y + rect.y + Math.min(rect.height / 2, 12));
   await win.x11("xdotool", ["mousemove", String(x), String(y), "click", "1"]);
+}
+
+/** Clicks the enabled button with this text in the page, when there is one; tells whether it did. */
+async function clickIfShown(win: WebKitWindow, text: string): Promise<boolean> {
+  return win.session.run<boolean>(
+    `const button = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0] && !b.disabled);
+     button?.click();
+     return Boolean(button);`,
+    text,
+  );
 }
 
 async function toView(win: WebKitWindow, label: string) {
@@ -159,12 +177,12 @@ async function onePath(path: (typeof PATHS)[number], run: number) {
     await win.shot("after a click");
 
     for (let i = 0; i < 3; i++) {
-      figure("day_switch", path.name, await timedClick(win, "Next day", `${BLOCKS} === 0`));
-      figure("day_switch", path.name, await timedClick(win, "Previous day", `${BLOCKS} > 0`));
+      figure("day_switch", path.name, await timedClick(win, "Next day", "noBlocks"));
+      figure("day_switch", path.name, await timedClick(win, "Previous day", "blocks"));
     }
     for (let i = 0; i < 3; i++) {
       const name = i === 0 ? "Analyze day" : "Re-analyze day";
-      figure("analyze", path.name, await timedClick(win, name, ANALYZED));
+      figure("analyze", path.name, await timedClick(win, name, "analyzed"));
       await win.settle();
     }
     await win.shot("analyzed");
@@ -181,7 +199,7 @@ async function onePath(path: (typeof PATHS)[number], run: number) {
     await win.shot("new invoice");
     await win.session.keys("\uE00C");
     await toView(win, "Settings");
-    await win.waitFor("h1, h2");
+    await pause(1500);
     await win.shot("settings");
   } finally {
     await win.close();
@@ -200,20 +218,21 @@ async function onePath(path: (typeof PATHS)[number], run: number) {
 async function useRound(win: WebKitWindow, round: number) {
   await toView(win, "Today");
   await win.button("Previous day");
-  for (let i = 0; i <= round % 20; i++) await (await win.button("Previous day")).click();
-  const sample = await win.session.run<boolean>(
-    `return [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Load a sample day")`,
+  await clickIfShown(win, "Back to today");
+  for (let i = 0; i < 2 + (round % 20); i++) await (await win.button("Previous day")).click();
+  // The day shows its blocks, or the empty day its button for the sample day.
+  await win.until(
+    `${BLOCKS} > 0 || [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Load a sample day")`,
+    "the day",
+    { timeoutMs: 60_000 },
   );
-  if (sample) await (await win.button("Load a sample day", { timeoutMs: 60_000 })).click();
+  await clickIfShown(win, "Load a sample day");
   await win.until(`${BLOCKS} > 0`, "the day's blocks", { timeoutMs: 60_000 });
-  await timedClick(win, "Analyze day", ANALYZED).then((ms) => (ms < 0 ? timedClick(win, "Re-analyze day", ANALYZED) : ms));
-  const approveAll = await win.session.run<boolean>(
-    `return [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Approve all" && !b.disabled)`,
-  );
-  if (approveAll) await (await win.button("Approve all")).click();
+  await timedClick(win, "Analyze day", "analyzed").then((ms) => (ms < 0 ? timedClick(win, "Re-analyze day", "analyzed") : ms));
+  await clickIfShown(win, "Approve all");
   for (let i = 0; i < 4; i++) {
-    await timedClick(win, "Previous day", "return true");
-    await timedClick(win, "Next day", "return true");
+    await timedClick(win, "Previous day", "any");
+    await timedClick(win, "Next day", "any");
   }
   await pointerClick(win, "[data-testid=timeline-block]");
 
@@ -235,8 +254,7 @@ async function useRound(win: WebKitWindow, round: number) {
   }
   await toView(win, "Projects");
   await toView(win, "Settings");
-  await win.waitFor("h1, h2");
-  await pause(1000);
+  await pause(1500);
 }
 
 async function session(minutes: number) {
