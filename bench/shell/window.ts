@@ -79,8 +79,8 @@ const load = () => readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).
 const figure = (name: string, path: string, value: number) => console.log(`figure ${name} ${path} ${value}`);
 
 // In the page: clicks the button named by its aria-label or text, then resolves with the ms
-// until the named condition holds after a change to the page, and the frame after it was
-// painted (the page's policy allows no script built from text, so the conditions live here).
+// until the named condition holds and the frame after it was painted, or -1 after 20 s
+// (the page's policy allows no script built from text, so the conditions live here).
 const TIMED_CLICK = `
   const [name, until] = arguments;
   const blocks = () => document.querySelectorAll("[data-testid=timeline-block]").length;
@@ -97,16 +97,14 @@ const TIMED_CLICK = `
   if (!button || !ready) return -1;
   return new Promise((resolve) => {
     const t0 = performance.now();
-    let changed = false;
-    const observer = new MutationObserver(() => {
-      changed = true;
-      if (!ready()) return;
-      observer.disconnect();
+    const check = () => {
+      if (performance.now() - t0 > 20000) return resolve(-1);
+      if (!ready()) return void setTimeout(check, 4);
       requestAnimationFrame(() => setTimeout(() => resolve(Math.round(performance.now() - t0)), 0));
-    });
-    observer.observe(document.body, { childList: true, subtree: true, characterData: true, attributes: true });
+    };
     button.click();
-    setTimeout(() => { if (!changed) { observer.disconnect(); resolve(-1); } }, 20000);
+    // The click's own work runs first; what it leaves to do is checked every 4 ms.
+    setTimeout(check, 0);
   });
 `;
 const BLOCKS = `return document.querySelectorAll("[data-testid=timeline-block]").length`;
@@ -180,11 +178,9 @@ async function onePath(path: (typeof PATHS)[number], run: number) {
       figure("day_switch", path.name, await timedClick(win, "Next day", "noBlocks"));
       figure("day_switch", path.name, await timedClick(win, "Previous day", "blocks"));
     }
-    for (let i = 0; i < 3; i++) {
-      const name = i === 0 ? "Analyze day" : "Re-analyze day";
-      figure("analyze", path.name, await timedClick(win, name, "analyzed"));
-      await win.settle();
-    }
+    // Once: a new analysis shows the same rows, which a look at the page cannot tell apart.
+    figure("analyze", path.name, await timedClick(win, "Analyze day", "analyzed"));
+    await win.settle();
     await win.shot("analyzed");
     await (await win.button("Export")).click();
     await win.waitFor("[role=dialog][aria-label='Export entries']");
