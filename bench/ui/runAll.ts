@@ -104,6 +104,8 @@ async function main() {
     const win = await openWebKitWindow({ name: "bench-ui" });
     try {
       await win.session.send("POST", "timeouts", { script: SCRIPT_TIMEOUT_MS });
+      // The page's own start-up work is done before anything is timed.
+      await win.settle();
       console.log(`-- WebKit, the real window (${await engineVersion(win)})`);
       for (const m of modules) {
         try {

@@ -9,6 +9,7 @@ import {
   type Block,
   type SpanLike,
 } from "./blocks";
+import { referenceBlocks } from "./blocksReference";
 import { CATEGORIES, categorize } from "./categories";
 import { SETTING_DEFAULTS } from "../store/settings";
 
@@ -201,5 +202,43 @@ describe("markPersonal", () => {
   it("marks by the default keywords", () => {
     const marked = markPersonal(blocks, SETTING_DEFAULTS.personal_keywords!);
     expect(marked[0]!.personal).toBe(true);
+  });
+});
+
+describe("buildBlocks against the plain form of its rules", () => {
+  // A small seeded generator, so that every run sees the same days.
+  const random = (seed: number) => () => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed / 2147483648;
+  };
+  const pick = <T,>(next: () => number, items: readonly T[]): T => items[Math.floor(next() * items.length)]!;
+  const TITLES = ["main.ts", " main.ts ", "Main.ts", "Inbox", "", "   ", "Tab — news", "Faktura 12", "netflix"];
+
+  // Spans of `count` with lengths and gaps drawn around the rules' thresholds.
+  const day = (seed: number, count: number, apps: readonly string[], sorted: boolean): SpanLike[] => {
+    const next = random(seed);
+    const spans: SpanLike[] = [];
+    let t = 1_700_000_000;
+    for (let i = 0; i < count; i++) {
+      const app = pick(next, apps);
+      const length = pick(next, [0, 1, 5, 20, 29, 30, 60, 149, 150, 400]);
+      const gap = pick(next, [-10, 0, 0, 5, 89, 90, 91, 600]);
+      const idle = app === "Away";
+      const title = idle ? "" : pick(next, TITLES) + (next() < 0.3 ? ` ${i % 7}` : "");
+      spans.push({ start_ts: t, end_ts: t + (next() < 0.05 ? -length : length), app, title, idle });
+      t += length + gap;
+    }
+    return sorted ? spans : spans.sort(() => next() - 0.5);
+  };
+
+  it.each([
+    ["two applications, in order", ["Code", "Slack"], true],
+    ["six applications and away, in order", ["Code", "Slack", "Mail", "Google Chrome", "  Mail", "Away"], true],
+    ["six applications and away, shuffled", ["Code", "Slack", "Mail", "Google Chrome", "  Mail", "Away"], false],
+  ] as const)("gives the same blocks on generated days: %s", (_, apps, sorted) => {
+    for (let seed = 1; seed <= 40; seed++) {
+      const spans = day(seed, 20 + seed * 10, apps, sorted);
+      expect(buildBlocks(spans), `seed ${seed}`).toEqual(referenceBlocks(spans));
+    }
   });
 });

@@ -43,55 +43,100 @@ export const MERGE_GAP_SECS = 90;
 export const BLIP_SECS = 30;
 export const FRAGMENT_SECS = 150;
 
-/**
- * Title lookup for blocks with many titles, so that a day whose title changes every
- * tick stays linear; short title lists are searched directly, which is cheaper.
- */
-const titleIndex = new WeakMap<Block, Map<string, BlockTitle>>();
-const INDEX_FROM = 16;
-
-function findTitle(block: Block, text: string): BlockTitle | undefined {
-  const titles = block.titles;
-  if (titles.length < INDEX_FROM) {
-    for (const t of titles) if (t.title === text) return t;
-    return undefined;
-  }
-  let index = titleIndex.get(block);
-  if (!index || index.size !== titles.length) {
-    index = new Map(titles.map((t) => [t.title, t]));
-    titleIndex.set(block, index);
-  }
-  return index.get(text);
-}
-
 /** Adds seconds to the block's title (trimmed); an empty title adds nothing. */
 export function addTitle(block: Block, title: string, seconds: number): void {
   const text = title.trim();
   if (text === "") return;
-  const existing = findTitle(block, text);
-  if (existing) {
-    existing.seconds += seconds;
-    return;
+  const existing = block.titles.find((t) => t.title === text);
+  if (existing) existing.seconds += seconds;
+  else block.titles.push({ title: text, seconds });
+}
+
+/** The text trimmed; most titles have nothing to trim, and are given back without a copy. */
+function trimmed(text: string): string {
+  const n = text.length;
+  if (n === 0) return text;
+  const first = text.charCodeAt(0);
+  const last = text.charCodeAt(n - 1);
+  // Printable ASCII at both ends: nothing for trim() to take away.
+  return first > 32 && first < 127 && last > 32 && last < 127 ? text : text.trim();
+}
+
+// Below this many titles a block's titles are told apart by searching a list;
+// from it on, by a map.
+const INDEX_FROM = 16;
+
+/**
+ * A block while it is built. Its titles are kept as they come (text, seconds;
+ * texts trimmed and not empty), one entry per span or per title of a block it
+ * took in, and summed per text only once, when the block is finished: the passes
+ * never look at titles, and a day whose title changes every tick needs one
+ * lookup per title instead of one per pass.
+ */
+class Draft {
+  readonly texts: string[] = [];
+  readonly seconds_of: number[] = [];
+
+  constructor(
+    readonly start_ts: number,
+    public end_ts: number,
+    public seconds: number,
+    public app: string,
+    readonly idle: boolean,
+  ) {}
+
+  add(text: string, seconds: number): void {
+    this.texts.push(text);
+    this.seconds_of.push(seconds);
   }
-  const added = { title: text, seconds };
-  block.titles.push(added);
-  titleIndex.get(block)?.set(text, added);
+
+  /** A span's title (any text) for `seconds`. */
+  addSpanTitle(title: string, seconds: number): void {
+    const text = trimmed(title);
+    if (text !== "") this.add(text, seconds);
+  }
+
+  /** Every title of d, each under its own text. */
+  addTitlesOf(d: Draft): void {
+    for (let i = 0; i < d.texts.length; i++) this.add(d.texts[i]!, d.seconds_of[i]!);
+  }
+
+  /** Joins d: later end, seconds summed, titles added. */
+  join(d: Draft): void {
+    this.end_ts = Math.max(this.end_ts, d.end_ts);
+    this.seconds += d.seconds;
+    this.addTitlesOf(d);
+  }
+
+  /** The titles summed per text, in order of first appearance. */
+  titles(): BlockTitle[] {
+    const texts = this.texts;
+    const out: BlockTitle[] = [];
+    if (texts.length < INDEX_FROM) {
+      for (let i = 0; i < texts.length; i++) {
+        const text = texts[i]!;
+        const existing = out.find((t) => t.title === text);
+        if (existing) existing.seconds += this.seconds_of[i]!;
+        else out.push({ title: text, seconds: this.seconds_of[i]! });
+      }
+      return out;
+    }
+    const index = new Map<string, BlockTitle>();
+    for (let i = 0; i < texts.length; i++) {
+      const existing = index.get(texts[i]!);
+      if (existing) {
+        existing.seconds += this.seconds_of[i]!;
+      } else {
+        const added = { title: texts[i]!, seconds: this.seconds_of[i]! };
+        index.set(added.title, added);
+        out.push(added);
+      }
+    }
+    return out;
+  }
 }
 
-const OTHER_PLACEHOLDER = categorize("", "");
-
-function newBlock(start: number, end: number, app: string, idle: boolean): Block {
-  return { start_ts: start, end_ts: end, seconds: 0, app, idle, category: OTHER_PLACEHOLDER, titles: [] };
-}
-
-/** Joins block b into a: later end, seconds summed, titles added. */
-function join(a: Block, b: Block): void {
-  a.end_ts = Math.max(a.end_ts, b.end_ts);
-  a.seconds += b.seconds;
-  for (const t of b.titles) addTitle(a, t.title, t.seconds);
-}
-
-const sameRun = (a: Block, b: { app: string; idle: boolean; start_ts: number }): boolean =>
+const sameRun = (a: Draft, b: { app: string; idle: boolean; start_ts: number }): boolean =>
   a.app === b.app && a.idle === b.idle && b.start_ts - a.end_ts <= MERGE_GAP_SECS;
 
 /** Spans by start, equal starts in given order; the day's spans usually arrive sorted already. */
@@ -101,29 +146,28 @@ function byStart(spans: readonly SpanLike[]): readonly SpanLike[] {
   return sorted ? spans : [...spans].sort((a, b) => a.start_ts - b.start_ts);
 }
 
-function mergePass(spans: readonly SpanLike[]): Block[] {
-  const blocks: Block[] = [];
+function mergePass(spans: readonly SpanLike[]): Draft[] {
+  const blocks: Draft[] = [];
+  let last: Draft | undefined;
   for (const span of byStart(spans)) {
     const length = Math.max(0, span.end_ts - span.start_ts);
     if (length === 0) continue;
-    const last = blocks[blocks.length - 1];
     if (last && sameRun(last, span)) {
       last.end_ts = Math.max(last.end_ts, span.end_ts);
       last.seconds += length;
-      addTitle(last, span.title, length);
     } else {
-      const block = newBlock(span.start_ts, span.end_ts, span.app, span.idle);
-      block.seconds = length;
-      addTitle(block, span.title, length);
-      blocks.push(block);
+      last = new Draft(span.start_ts, span.end_ts, length, span.app, span.idle);
+      blocks.push(last);
     }
+    last.addSpanTitle(span.title, length);
   }
   return blocks;
 }
 
-function blipPass(merged: Block[]): Block[] {
-  const out: Block[] = [];
-  merged.forEach((block, i) => {
+function blipPass(merged: Draft[]): Draft[] {
+  const out: Draft[] = [];
+  for (let i = 0; i < merged.length; i++) {
+    const block = merged[i]!;
     const prev = out[out.length - 1];
     const next = merged[i + 1];
     const isBlip =
@@ -139,18 +183,18 @@ function blipPass(merged: Block[]): Block[] {
       // The blip's own end, not the later of the two.
       prev.end_ts = block.end_ts;
       prev.seconds += block.seconds;
-      for (const t of block.titles) addTitle(prev, t.title, t.seconds);
+      prev.addTitlesOf(block);
     } else if (prev && sameRun(prev, block)) {
-      join(prev, block);
+      prev.join(block);
     } else {
       out.push(block);
     }
-  });
+  }
   return out;
 }
 
 /** One mixed block for a cluster of two or more short blocks. */
-function mixedBlock(cluster: Block[]): Block {
+function mixedBlock(cluster: Draft[]): Draft {
   const perApp = new Map<string, number>();
   for (const b of cluster) perApp.set(b.app, (perApp.get(b.app) ?? 0) + b.seconds);
   let app = cluster[0]!.app;
@@ -163,17 +207,23 @@ function mixedBlock(cluster: Block[]): Block {
   }
   const first = cluster[0]!;
   const last = cluster[cluster.length - 1]!;
-  const mixed = newBlock(first.start_ts, last.end_ts, app, false);
+  const mixed = new Draft(first.start_ts, last.end_ts, 0, app, false);
   for (const b of cluster) {
     mixed.seconds += b.seconds;
-    for (const t of b.titles) addTitle(mixed, b.app === app ? t.title : `${b.app} \u2014 ${t.title}`, t.seconds);
+    if (b.app === app) {
+      mixed.addTitlesOf(b);
+      continue;
+    }
+    // The title is trimmed and not empty, so only the application's own leading
+    // white space can be trimmed away here.
+    for (let i = 0; i < b.texts.length; i++) mixed.add(trimmed(`${b.app} \u2014 ${b.texts[i]}`), b.seconds_of[i]!);
   }
   return mixed;
 }
 
-function fragmentPass(blocks: Block[]): Block[] {
-  const out: Block[] = [];
-  let cluster: Block[] = [];
+function fragmentPass(blocks: Draft[]): Draft[] {
+  const out: Draft[] = [];
+  let cluster: Draft[] = [];
   const close = () => {
     if (cluster.length === 1) out.push(cluster[0]!);
     else if (cluster.length > 1) out.push(mixedBlock(cluster));
@@ -194,11 +244,25 @@ function fragmentPass(blocks: Block[]): Block[] {
   return out;
 }
 
-function finish(block: Block): Block {
-  // Array sort is stable: titles with equal seconds keep their order.
-  if (block.titles.length > 1) block.titles = [...block.titles].sort((a, b) => b.seconds - a.seconds);
-  block.category = categorize(block.app, block.titles[0]?.title ?? "");
-  return block;
+/** Most seconds first, equal seconds in the order they came (a stable sort, skipped when in order). */
+function byMostSeconds(titles: BlockTitle[]): BlockTitle[] {
+  for (let i = 1; i < titles.length; i++) {
+    if (titles[i]!.seconds > titles[i - 1]!.seconds) return titles.sort((a, b) => b.seconds - a.seconds);
+  }
+  return titles;
+}
+
+function finish(d: Draft): Block {
+  const titles = byMostSeconds(d.titles());
+  return {
+    start_ts: d.start_ts,
+    end_ts: d.end_ts,
+    seconds: d.seconds,
+    app: d.app,
+    idle: d.idle,
+    category: categorize(d.app, titles[0]?.title ?? ""),
+    titles,
+  };
 }
 
 /** The blocks of a list of spans, ordered by start; linear in the number of spans. */
