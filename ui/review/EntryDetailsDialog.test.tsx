@@ -67,6 +67,19 @@ describe("EntryDetailsDialog editing", () => {
     expect(onClose).toHaveBeenCalled();
   });
 
+  it("lets no letter into the minutes: typed \"abc\" leaves the entry's minutes as they were", async () => {
+    const entry = makeEntry({ minutes: 45 });
+    const { user, dialog, onSave } = openDialog(entry);
+    const minutes = within(dialog).getByLabelText("Minutes");
+    await user.type(minutes, "abc");
+    expect(minutes).toHaveDisplayValue("45");
+    expect(dialog).toHaveTextContent("0.75h");
+    expect(footerButtons(dialog)).toEqual(["Not relevant", "Approve"]);
+    await user.type(minutes, "0");
+    await user.click(within(dialog).getByRole("button", { name: "Save changes" }));
+    expect(onSave).toHaveBeenCalledWith({ ...entry, minutes: 450 });
+  });
+
   it("moves client and billing with a chosen project and keeps them for the unlisted first option", async () => {
     const entry = makeEntry({ project: "Side Gig", client: "Initech", billable: true, source: "ai" });
     const { user, dialog, onSave } = openDialog(entry);

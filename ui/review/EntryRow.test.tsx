@@ -107,9 +107,11 @@ describe("EntryInlineEditor through the row", () => {
 
   it.each([
     ["0", 1],
-    ["-4", 1],
     ["", 1],
-    ["2.5", 3],
+    // Only digits enter the field.
+    ["-4", 4],
+    ["2.5", 25],
+    ["abc", 1],
   ])("typing %j into the minutes saves %i", async (typed, minutes) => {
     const { user, onSave } = await startEditing(makeEntry({ minutes: 60 }));
     const field = screen.getByLabelText("Minutes");

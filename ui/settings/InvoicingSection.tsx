@@ -1,3 +1,5 @@
+import type { InputHTMLAttributes } from "react";
+import { useNumberInput } from "../shell/NumberField";
 import { Dropdown, type DropdownOption } from "./Dropdown";
 import { CURRENCY_OPTIONS, INVOICE_LANGUAGE_OPTIONS } from "./options";
 import { MONO_INPUT, SettingsCard, SettingsField, SettingsSection, TEXT_INPUT } from "./parts";
@@ -5,7 +7,7 @@ import type { SectionProps } from "./sectionProps";
 
 type Field =
   | { label: string; key: string; kind: "text" | "mono" | "area" }
-  | { label: string; key: string; kind: "number"; min?: number; max?: number; step?: number }
+  | { label: string; key: string; kind: "number"; min?: number; max?: number; step?: number | "any" }
   | { label: string; key: string; kind: "dropdown"; options: readonly DropdownOption[] };
 
 const CARDS: Field[][][] = [
@@ -23,7 +25,7 @@ const CARDS: Field[][][] = [
   [
     [
       { label: "Default rate", key: "biz_default_rate", kind: "number", min: 0, step: 50 },
-      { label: "VAT %", key: "biz_vat_rate", kind: "number", min: 0, max: 100 },
+      { label: "VAT %", key: "biz_vat_rate", kind: "number", min: 0, max: 100, step: "any" },
       { label: "Currency", key: "biz_currency", kind: "dropdown", options: CURRENCY_OPTIONS },
       { label: "Due days", key: "biz_payment_days", kind: "number", min: 0 },
     ],
@@ -33,6 +35,21 @@ const CARDS: Field[][][] = [
     ],
   ],
 ];
+
+/** A number input that stores its raw text, and takes only what a number is written with. */
+function NumberText({ onChange, ...rest }: Omit<InputHTMLAttributes<HTMLInputElement>, "onChange"> & { onChange: (text: string) => void }) {
+  const { ref, accepts, inputMode } = useNumberInput(rest.step);
+  return (
+    <input
+      {...rest}
+      ref={ref}
+      type="number"
+      inputMode={inputMode}
+      className={`${MONO_INPUT} text-right`}
+      onChange={(e) => accepts(e) && onChange(e.target.value)}
+    />
+  );
+}
 
 const COLUMNS: Record<number, string> = { 1: "grid-cols-1", 2: "grid-cols-2", 4: "grid-cols-4" };
 
@@ -47,9 +64,7 @@ export function InvoicingSection({ value, onChange }: SectionProps) {
       case "area":
         return <textarea {...common} rows={2} className={`${TEXT_INPUT} resize-y`} onChange={(e) => write(e.target.value)} />;
       case "number":
-        return (
-          <input {...common} type="number" min={f.min} max={f.max} step={f.step} className={`${MONO_INPUT} text-right`} onChange={(e) => write(e.target.value)} />
-        );
+        return <NumberText {...common} min={f.min} max={f.max} step={f.step} onChange={write} />;
       default:
         return <input {...common} type="text" className={f.kind === "mono" ? MONO_INPUT : TEXT_INPUT} onChange={(e) => write(e.target.value)} />;
     }

@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import type { Backend } from "../shell/backend";
 import type { SettingsMap, TrackingStatus } from "../store/types";
@@ -187,6 +188,22 @@ describe("SettingsView", () => {
     expect(onChange.mock.calls).toEqual(fields.map(([, key, text]) => [key, text]));
     expect(screen.getByLabelText("Currency")).toHaveTextContent("NOK");
     expect(screen.getByLabelText("Invoice language")).toHaveTextContent("Norsk");
+  });
+
+  it.each([
+    ["Due days", "biz_payment_days", "147"],
+    ["Next invoice number", "invoice_next_number", "10017"],
+    ["Default rate", "biz_default_rate", "12007"],
+    ["VAT %", "biz_vat_rate", "25.5"],
+  ])("the number field %s takes no letter or sign, only what a number is written with", async (label, key, written) => {
+    const { open, onChange } = renderView();
+    open("Invoicing");
+    const user = userEvent.setup();
+    const field = screen.getByLabelText(label);
+    await user.type(field, "abc-e+,");
+    expect(onChange).not.toHaveBeenCalled();
+    await user.type(field, key === "biz_vat_rate" ? ".5" : "7");
+    expect(onChange).toHaveBeenLastCalledWith(key, written);
   });
 
   it.each([
