@@ -1,5 +1,4 @@
-import type { InputHTMLAttributes } from "react";
-import { useNumberInput } from "../shell/NumberField";
+import { NumberTextField } from "../shell/NumberField";
 import { Dropdown, type DropdownOption } from "./Dropdown";
 import { CURRENCY_OPTIONS, INVOICE_LANGUAGE_OPTIONS } from "./options";
 import { MONO_INPUT, SettingsCard, SettingsField, SettingsSection, TEXT_INPUT } from "./parts";
@@ -36,21 +35,6 @@ const CARDS: Field[][][] = [
   ],
 ];
 
-/** A number input that stores its raw text, and takes only what a number is written with. */
-function NumberText({ onChange, ...rest }: Omit<InputHTMLAttributes<HTMLInputElement>, "onChange"> & { onChange: (text: string) => void }) {
-  const { ref, accepts, inputMode } = useNumberInput(rest.step);
-  return (
-    <input
-      {...rest}
-      ref={ref}
-      type="number"
-      inputMode={inputMode}
-      className={`${MONO_INPUT} text-right`}
-      onChange={(e) => accepts(e) && onChange(e.target.value)}
-    />
-  );
-}
-
 const COLUMNS: Record<number, string> = { 1: "grid-cols-1", 2: "grid-cols-2", 4: "grid-cols-4" };
 
 /** Every field stores the input's raw text; number bounds only guide the stepper. */
@@ -64,7 +48,7 @@ export function InvoicingSection({ value, onChange }: SectionProps) {
       case "area":
         return <textarea {...common} rows={2} className={`${TEXT_INPUT} resize-y`} onChange={(e) => write(e.target.value)} />;
       case "number":
-        return <NumberText {...common} min={f.min} max={f.max} step={f.step} onChange={write} />;
+        return <NumberTextField {...common} min={f.min} max={f.max} step={f.step} className={`${MONO_INPUT} text-right`} onChange={write} />;
       default:
         return <input {...common} type="text" className={f.kind === "mono" ? MONO_INPUT : TEXT_INPUT} onChange={(e) => write(e.target.value)} />;
     }

@@ -39,7 +39,19 @@ export function useNumberInput(step: InputHTMLAttributes<HTMLInputElement>["step
   return { ref, accepts, inputMode: decimals ? ("decimal" as const) : ("numeric" as const) };
 }
 
-export interface NumberFieldProps extends Omit<InputHTMLAttributes<HTMLInputElement>, "type" | "value" | "onChange"> {
+export interface NumberTextFieldProps extends Omit<InputHTMLAttributes<HTMLInputElement>, "type" | "value" | "onChange"> {
+  value: string;
+  /** The field's text after each change it takes. */
+  onChange: (text: string) => void;
+}
+
+/** A number input over its raw text, taking digits only (and a point on a fractional step). */
+export function NumberTextField({ onChange, ...rest }: NumberTextFieldProps) {
+  const { ref, accepts, inputMode } = useNumberInput(rest.step);
+  return <input {...rest} ref={ref} type="number" inputMode={inputMode} onChange={(e) => accepts(e) && onChange(e.target.value)} />;
+}
+
+export interface NumberFieldProps extends Omit<NumberTextFieldProps, "value" | "onChange"> {
   value: number;
   /** The number a typed text stands for, by the caller's rule (an empty field included). */
   read: (text: string) => number;
@@ -50,23 +62,17 @@ export interface NumberFieldProps extends Omit<InputHTMLAttributes<HTMLInputElem
  * A number input that shows what was typed: an emptied field stays empty and "900"
  * never turns into "0900", while the caller stores the number its rule reads. A value
  * that the typed text does not stand for (a reload, a discard) replaces the text.
- * It takes digits only, and a decimal point where its step is fractional.
  */
 export function NumberField({ value, read, onChange, ...rest }: NumberFieldProps) {
   const [text, setText] = useState(() => String(value));
-  const { ref, accepts, inputMode } = useNumberInput(rest.step);
   const shown = read(text) === value ? text : String(value);
   return (
-    <input
+    <NumberTextField
       {...rest}
-      ref={ref}
-      type="number"
-      inputMode={inputMode}
       value={shown}
-      onChange={(e) => {
-        if (!accepts(e)) return;
-        setText(e.target.value);
-        onChange(read(e.target.value));
+      onChange={(typed) => {
+        setText(typed);
+        onChange(read(typed));
       }}
     />
   );

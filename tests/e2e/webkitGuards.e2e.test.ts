@@ -1,0 +1,73 @@
+// Guards against losing records in the real desktop window (WebKitGTK): a number
+// field refuses letters as they are typed, and clearing a day that holds activity
+// and entries asks first, at the working size and at the smallest one.
+import { afterAll, beforeAll, describe, expect, it, onTestFailed } from "vitest";
+import type { Entry } from "../../ui/store/types";
+import { KEY } from "./webkitDriver";
+import { eveningZone, openWebKitWindow, type WebKitWindow } from "./webkitWindow";
+
+let win: WebKitWindow;
+
+beforeAll(async () => {
+  // Evening where the window runs, so the sample day lies wholly before now.
+  win = await openWebKitWindow({ name: "guards", env: { TZ: eveningZone() } });
+}, 120_000);
+
+afterAll(async () => {
+  await win?.close();
+});
+
+const today = `const d = new Date(); const date = d.getFullYear() + "-" + String(d.getMonth() + 1).padStart(2, "0") + "-" + String(d.getDate()).padStart(2, "0");`;
+const storedEntries = () =>
+  win.session.run<Entry[]>(`${today} return window.__PELMOR__.post({ cmd: "entries_for_date", args: { date } }).then((r) => r.ok);`);
+const resize = (width: number, height: number) =>
+  win.session.run(`return window.__PELMOR__.post({ cmd: "window:set_size", args: { width: arguments[0], height: arguments[1] } })`, width, height);
+const confirmText = () => win.session.run<string | null>(`return document.querySelector("[role=alertdialog]")?.textContent ?? null`);
+
+describe("guards in the real window", () => {
+  it("keeps letters out of the minutes and asks before clearing a day", { timeout: 240_000 }, async () => {
+    onTestFailed(async () => void (await win.shot("failed")));
+    // An empty day loads the sample day at once.
+    await (await win.button("Load a sample day")).click();
+    const analyze = await win.button("Analyze day");
+    await expect.poll(() => analyze.enabled(), { timeout: 30_000 }).toBe(true);
+    await analyze.click();
+    await win.byName("button", "Re-analyze day", { timeoutMs: 60_000 });
+
+    const suggested = (await storedEntries()).find((e) => e.status === "suggested")!;
+    await (await win.byName("[data-testid=entry-row] .truncate.font-bold", suggested.project)).click();
+    const dialog = await win.waitFor("[role=dialog][aria-label='Entry details']");
+    const minutes = await dialog.find("input[aria-label=Minutes]");
+    await minutes.click();
+    await win.session.keys("abc-e+.");
+    expect(await minutes.property("value")).toBe(String(suggested.minutes));
+    await win.session.keys("5");
+    expect(await minutes.property("value")).toBe(`${suggested.minutes}5`);
+    await win.shot("minutes after abc and 5");
+    await (await win.byName("[role=dialog] button", "Save changes")).click();
+    await expect
+      .poll(async () => (await storedEntries()).find((e) => e.id === suggested.id)?.minutes, { timeout: 15_000 })
+      .toBe(suggested.minutes * 10 + 5);
+
+    await (await win.byName("nav[aria-label=Main] button", "Settings")).click();
+    await (await win.byName("nav[aria-label='Settings sections'] button", "Data")).click();
+    const entries = (await storedEntries()).length;
+    for (const [width, height] of [[1100, 720], [880, 600]] as const) {
+      await resize(width, height);
+      await expect.poll(() => win.session.run<number>("return window.innerWidth"), { timeout: 10_000 }).toBe(width);
+      await (await win.button("Clear current day")).click();
+      await win.waitFor("[role=alertdialog]");
+      expect(await confirmText()).toMatch(new RegExp(`^Clear today\\? \\d+ activities and ${entries} entries will be deleted\\.CancelClear day$`));
+      await win.shot(`clear question ${width}x${height}`);
+      // Cancel holds the focus: Enter keeps the day.
+      await win.session.keys(KEY.enter);
+      await win.until(`return !document.querySelector("[role=alertdialog]")`, "the question to close");
+      expect(await storedEntries()).toHaveLength(entries);
+    }
+    await (await win.button("Clear current day")).click();
+    await (await win.byName("[role=alertdialog] button", "Clear day")).click();
+    await expect.poll(async () => (await storedEntries()).length, { timeout: 15_000 }).toBe(0);
+    await win.byName("[role=status]", "Day cleared.");
+    await win.shot("day cleared");
+  });
+});
