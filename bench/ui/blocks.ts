@@ -1,5 +1,5 @@
 // buildBlocks + markPersonal on a typical day (goal ≤ 3 ms) and on a worst-case day
-// (goal ≤ 20 ms). Prints the median and the 95th percentile; asserts nothing.
+// (goal ≤ 20 ms). Prints the fastest batch, the median and the 95th percentile; asserts nothing.
 import { buildBlocks, markPersonal } from "../../ui/capture/blocks";
 import { SETTING_DEFAULTS } from "../../ui/store/settings";
 import { typicalDay, worstDay } from "./days";

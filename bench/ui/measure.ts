@@ -1,11 +1,13 @@
 // Timing for the interface benchmarks, the same in Node and in the real window's
 // engine. WebKit rounds performance.now() coarsely, so calls are timed in
 // batches of at least BATCH_MS and each batch gives the mean of its calls; the
-// median and the 95th percentile are over those batch means.
+// minimum, the median and the 95th percentile are over those batch means.
 
 const BATCH_MS = 50;
 
 export interface Figures {
+  /** The fastest batch: on a loaded machine, the closest to the engine's own cost. */
+  min: number;
   median: number;
   p95: number;
 }
@@ -26,10 +28,15 @@ export async function measure(
     means.push((performance.now() - start) / batch);
   }
   means.sort((a, b) => a - b);
-  const figures = { median: means[Math.floor(means.length / 2)]!, p95: means[Math.floor(means.length * 0.95)]! };
+  const figures = {
+    min: means[0]!,
+    median: means[Math.floor(means.length / 2)]!,
+    p95: means[Math.floor(means.length * 0.95)]!,
+  };
   const verdict = figures.median <= goalMs ? "within" : "OVER";
   console.log(
-    `${name.padEnd(44)} median ${figures.median.toFixed(2)} ms, p95 ${figures.p95.toFixed(2)} ms (${verdict} ${goalMs} ms)`,
+    `${name.padEnd(44)} min ${figures.min.toFixed(2)} ms, median ${figures.median.toFixed(2)} ms, ` +
+      `p95 ${figures.p95.toFixed(2)} ms (${verdict} ${goalMs} ms)`,
   );
   return figures;
 }

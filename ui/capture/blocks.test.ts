@@ -212,7 +212,8 @@ describe("buildBlocks against the plain form of its rules", () => {
     return seed / 2147483648;
   };
   const pick = <T,>(next: () => number, items: readonly T[]): T => items[Math.floor(next() * items.length)]!;
-  const TITLES = ["main.ts", " main.ts ", "Main.ts", "Inbox", "", "   ", "Tab — news", "Faktura 12", "netflix"];
+  const TITLES = ["main.ts", " main.ts ", "Main.ts", "Inbox", "", "   ", "Tab — news", "Faktura 12", "netflix",
+    "__proto__", "constructor", "12", "012"];
 
   // Spans of `count` with lengths and gaps drawn around the rules' thresholds.
   const day = (seed: number, count: number, apps: readonly string[], sorted: boolean): SpanLike[] => {
@@ -232,6 +233,7 @@ describe("buildBlocks against the plain form of its rules", () => {
   };
 
   it.each([
+    ["one application, long blocks", ["Code"], true],
     ["two applications, in order", ["Code", "Slack"], true],
     ["six applications and away, in order", ["Code", "Slack", "Mail", "Google Chrome", "  Mail", "Away"], true],
     ["six applications and away, shuffled", ["Code", "Slack", "Mail", "Google Chrome", "  Mail", "Away"], false],

@@ -63,7 +63,7 @@ function trimmed(text: string): string {
 }
 
 // Below this many titles a block's titles are told apart by searching a list;
-// from it on, by a map.
+// from it on, by a lookup table.
 const INDEX_FROM = 16;
 
 /**
@@ -121,14 +121,17 @@ class Draft {
       }
       return out;
     }
-    const index = new Map<string, BlockTitle>();
+    // A plain object without a prototype, so that any text is an own key; it
+    // measured faster than a Map in both engines.
+    const index: Record<string, BlockTitle | undefined> = Object.create(null);
     for (let i = 0; i < texts.length; i++) {
-      const existing = index.get(texts[i]!);
+      const text = texts[i]!;
+      const existing = index[text];
       if (existing) {
         existing.seconds += this.seconds_of[i]!;
       } else {
-        const added = { title: texts[i]!, seconds: this.seconds_of[i]! };
-        index.set(added.title, added);
+        const added = { title: text, seconds: this.seconds_of[i]! };
+        index[text] = added;
         out.push(added);
       }
     }
