@@ -1,8 +1,9 @@
 // Calendar feeds: the meetings of a day from a feed of 300 series with years of
 // history (first read ≤ 150 ms, the next day from the cached feed ≤ 20 ms) and
-// from a feed of 10,000 events (one day ≤ 60 ms). Each figure is the median and
-// the slowest of several runs; the first two also say whether every meeting of
-// the day was found. Asserts nothing.
+// from a feed of 10,000 events (one day ≤ 60 ms, beside the parse of its text
+// alone, which no day's selection can save). Each figure is the median and the
+// slowest of several runs; the first two also say whether every meeting of the
+// day was found. Asserts nothing.
 import ICAL from "ical.js";
 import { dayBounds, shiftDateKey } from "../../ui/shell/format";
 import { prepareFeed } from "../../ui/calendar/icsEvents";
@@ -57,13 +58,22 @@ function longHistory(runs = 15): void {
   report("feed of 300 series: next day, cached feed", next, 20, nextNote);
 }
 
-/** 10,000 meetings over four years, about seven a day, with long summaries (some 5 MB). */
+/** 10,000 meetings over four years, about seven a day, each with the lines a calendar service writes. */
 function tenThousand(): string {
   const events = Array.from({ length: 10_000 }, (_, i) => {
     const day = new Date(Date.UTC(2023, 0, 2) + Math.floor(i / 7) * 86_400_000).toISOString().slice(0, 10).replace(/-/g, "");
     const hour = String(8 + (i % 7)).padStart(2, "0");
     const start = i % 2 ? `DTSTART;TZID=Europe/Oslo:${day}T${hour}0000` : `DTSTART:${day}T${hour}0000Z`;
-    return vevent(`UID:${i}@bench`, start, "DURATION:PT45M", `SUMMARY:Meeting ${i} ${"x".repeat(440)}`);
+    const end = i % 2 ? `DTEND;TZID=Europe/Oslo:${day}T${hour}4500` : `DTEND:${day}T${hour}4500Z`;
+    return vevent(
+      `UID:${i}-${day}@bench.example`,
+      `DTSTAMP:${day}T070000Z`,
+      start,
+      end,
+      `SUMMARY:Meeting ${i} with the project team`,
+      `LOCATION:Room ${i % 12}`,
+      "STATUS:CONFIRMED",
+    );
   });
   return feed(OSLO_VTIMEZONE, ...events);
 }
@@ -81,7 +91,9 @@ function oneDayOfMany(runs = 15): void {
     day.push(ms);
     count = found.length;
   }
-  report("feed of 10,000 events: one day", day, 60, `, ${count} meetings`);
+  const median = (list: number[]) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)]!;
+  const ratio = (median(day) / median(parse)).toFixed(2);
+  report("feed of 10,000 events: one day", day, 60, `, ${count} meetings, ${ratio}× the parse alone`);
   report("  of which the parse alone", parse, 60);
 }
 

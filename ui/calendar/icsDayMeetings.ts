@@ -1,6 +1,6 @@
 // The meetings of one day in a parsed feed.
 import { clipMeeting, MAX_MEETINGS, type DayRange } from "./clipMeeting";
-import { buildEvent, type Built, type FeedEvent, type IcalEvent, type IcalTime, type ParsedFeed } from "./icsEvents";
+import { buildEvent, type Built, type FeedEvent, type IcalTime, type ParsedFeed } from "./icsEvents";
 import { instantOf } from "./icsInstant";
 import { DAY, dayNumber, occurrenceAt, regularRule, type RegularRule } from "./icsRegularRule";
 import type { Meeting } from "../store/types";
@@ -33,12 +33,12 @@ class DayReading {
   }
 
   /** The occurrence unless another event replaces it (that one is read on its own). */
-  addOccurrence(item: FeedEvent, { event, moved }: Built, occurrence: IcalTime, title: string): void {
+  addOccurrence(item: FeedEvent, { event, moved, changed, length }: Built, occurrence: IcalTime, title: string): void {
     const start = instantOf(occurrence);
     if (moved.has(start)) return;
     // Start and end both of an occurrence that a range change moves.
-    const details = event.getOccurrenceDetails(occurrence);
-    if (details.item === event) this.add(item, start, start + lengthOf(event), title);
+    const details = changed ? event.getOccurrenceDetails(occurrence) : null;
+    if (!details || details.item === event) this.add(item, start, start + length, title);
     else this.add(item, instantOf(details.startDate), instantOf(details.endDate), title);
   }
 
@@ -52,7 +52,7 @@ class DayReading {
 
   /** A series of a regular rule: only the occurrences near the day are made. */
   regular(item: FeedEvent, built: Built, rule: RegularRule, first: IcalTime, title: string): void {
-    const length = Math.max(lengthOf(built.event), 0);
+    const length = Math.max(built.length, 0);
     const removed = removedIndices(this.feed, rule, first, built);
     // The walk's bound counts the starts it gives: removed ones move it on.
     let beyond = MAX_OCCURRENCES;
@@ -74,7 +74,7 @@ class DayReading {
   walk(item: FeedEvent, built: Built, title: string, clock: Clock, deadline: number): boolean {
     const it = built.event.iterator();
     // Occurrences that end a day or more before this one are passed over unread.
-    const reach = lengthOf(built.event) + DAY;
+    const reach = built.length + DAY;
     let lastStart = -Infinity;
     for (let n = 0; n < MAX_OCCURRENCES; n++) {
       if (n % 64 === 0 && clock() > deadline) return false;
@@ -89,16 +89,6 @@ class DayReading {
     item.horizon = lastStart + reach;
     return true;
   }
-}
-
-/**
- * Seconds from an event's start to its end: DTEND's instant, or DURATION as
- * elapsed time, so that a meeting on a night the clocks change keeps its length.
- */
-function lengthOf(event: IcalEvent): number {
-  const start = instantOf(event.startDate);
-  if (event.component.hasProperty("dtend")) return instantOf(event.endDate) - start;
-  return event.component.hasProperty("duration") ? event.duration.toSeconds() : 0;
 }
 
 /** Indices of the rule's occurrences that its EXDATEs remove. */
@@ -142,7 +132,7 @@ export function meetingsOfFeed(feed: ParsedFeed, day: DayRange, clock: Clock = (
       const title = built.event.summary ?? "";
       if (!item.recurs) {
         const from = instantOf(start);
-        reading.add(item, from, from + lengthOf(built.event), title);
+        reading.add(item, from, from + built.length, title);
         continue;
       }
       const rule = regularRuleOf(built, start);

@@ -18,6 +18,13 @@ export interface Built {
   event: IcalEvent;
   /** Starts (Unix seconds) of this series' occurrences that other events replace. */
   moved: Set<number>;
+  /** Whether any other event changes an occurrence of it. */
+  changed: boolean;
+  /**
+   * Seconds from start to end: DTEND's instant, or DURATION as elapsed time, so
+   * that a meeting on a night the clocks change keeps its length.
+   */
+  length: number;
 }
 
 export interface FeedEvent {
@@ -35,6 +42,8 @@ export interface FeedEvent {
   wallEnd: number;
   /** Latest wall-clock UNTIL of its rules, Infinity when any may run on. */
   wallUntil: number;
+  /** Its jCal, for building. */
+  jcal: JCal;
   /** The parser's event, built on first need. */
   built?: Built | null;
   /** Set once known: no occurrence of this series shows at or after this instant. */
@@ -45,18 +54,44 @@ export interface ParsedFeed {
   ical: ICAL;
   root: IcalComponent;
   events: FeedEvent[];
-  /** Every VEVENT's jCal, and the UID → RECURRENCE-ID events map, for building. */
-  jcal: Map<FeedEvent, JCal>;
+  /** UID → its RECURRENCE-ID events, for building a series. */
   overrides: Map<string, JCal[]>;
 }
 
-const prop = (v: JCal, name: string) => v[1].find((p) => p[0] === name);
+/** The properties that pick a day's candidates, the first of each, in one pass. */
+interface KeyProperties {
+  uid?: JCalProperty;
+  "recurrence-id"?: JCalProperty;
+  status?: JCalProperty;
+  dtstart?: JCalProperty;
+  dtend?: JCalProperty;
+  duration?: JCalProperty;
+  rrule?: JCalProperty;
+  rdate?: JCalProperty;
+}
+const KEY_NAMES = new Set(["uid", "recurrence-id", "status", "dtstart", "dtend", "duration", "rrule", "rdate"]);
+
+function propertiesOf(v: JCal): KeyProperties {
+  const found: Record<string, JCalProperty> = {};
+  for (const p of v[1]) if (KEY_NAMES.has(p[0]) && !(p[0] in found)) found[p[0]] = p;
+  return found;
+}
 
 /** Seconds of "YYYY-MM-DDTHH:MM:SS" (Z or not) or "YYYY-MM-DD", read as UTC; NaN otherwise. */
 function wallSeconds(value: unknown): number {
-  if (typeof value !== "string") return NaN;
-  const n = (from: number, to: number) => (value.length >= to ? Number(value.slice(from, to)) : 0);
-  return Date.UTC(n(0, 4), n(5, 7) - 1, n(8, 10), n(11, 13), n(14, 16), n(17, 19)) / 1000;
+  if (typeof value !== "string" || value.length < 10) return NaN;
+  // Digits read in place: this runs twice for every event of a feed.
+  const n = (at: number, width: number) => {
+    let x = 0;
+    for (let i = at; i < at + width; i++) {
+      const d = value.charCodeAt(i) - 48;
+      if (d < 0 || d > 9) return NaN;
+      x = x * 10 + d;
+    }
+    return x;
+  };
+  const time = value.length >= 19;
+  return Date.UTC(n(0, 4), n(5, 2) - 1, n(8, 2), time ? n(11, 2) : 0, time ? n(14, 2) : 0, time ? n(17, 2) : 0) / 1000;
 }
 
 /** Seconds of a DURATION text; a feed has few distinct ones, so each is read once. */
@@ -77,13 +112,12 @@ function durationReader(ical: ICAL): (value: unknown) => number {
   };
 }
 
-function isCancelled(v: JCal): boolean {
-  const status = prop(v, "status")?.[3];
+function isCancelled(property: JCalProperty | undefined): boolean {
+  const status = property?.[3];
   return typeof status === "string" && status.trim().toUpperCase() === "CANCELLED";
 }
 
 function latestUntil(v: JCal): number {
-  if (prop(v, "rdate")) return Infinity;
   let latest = -Infinity;
   for (const p of v[1]) {
     if (p[0] !== "rrule") continue;
@@ -143,25 +177,27 @@ function parseEventByEvent(ical: ICAL, text: string): JCal {
 export function prepareFeed(ical: ICAL, text: string): ParsedFeed {
   const jcal = parseCalendar(ical, text);
   const root = new ical.Component(jcal);
-  const feed: ParsedFeed = { ical, root, events: [], jcal: new Map(), overrides: new Map() };
+  const feed: ParsedFeed = { ical, root, events: [], overrides: new Map() };
   const durationSeconds = durationReader(ical);
   jcal[2].forEach((v, order) => {
     if (v[0] !== "vevent") return;
-    const uid = String(prop(v, "uid")?.[3] ?? "");
+    const p = propertiesOf(v);
+    const uid = String(p.uid?.[3] ?? "");
+    const override = !!p["recurrence-id"];
     // A moved occurrence is also an event of its own; a cancelled one only hides
     // the occurrence it replaces.
-    if (prop(v, "recurrence-id")) feed.overrides.set(uid, [...(feed.overrides.get(uid) ?? []), v]);
-    if (isCancelled(v)) return;
-    const start = prop(v, "dtstart");
+    if (override) feed.overrides.set(uid, [...(feed.overrides.get(uid) ?? []), v]);
+    if (isCancelled(p.status)) return;
+    const start = p.dtstart;
     if (start?.[2] === "date") return; // all-day events are not meetings
     const wallStart = wallSeconds(start?.[3]);
-    const end = prop(v, "dtend");
-    const duration = prop(v, "duration");
+    const end = p.dtend;
+    const duration = p.duration;
     const wallEnd = end ? wallSeconds(end[3]) : duration ? wallStart + durationSeconds(duration[3]) : wallStart;
-    const recurs = !prop(v, "recurrence-id") && (!!prop(v, "rrule") || !!prop(v, "rdate"));
-    const event: FeedEvent = { order, uid, recurs, rdate: !!prop(v, "rdate"), wallStart, wallEnd, wallUntil: recurs ? latestUntil(v) : wallStart };
-    feed.events.push(event);
-    feed.jcal.set(event, v);
+    const rdate = !!p.rdate;
+    const recurs = !override && (!!p.rrule || rdate);
+    const wallUntil = !recurs ? wallStart : rdate ? Infinity : latestUntil(v);
+    feed.events.push({ order, uid, recurs, rdate, wallStart, wallEnd, wallUntil, jcal: v });
   });
   return feed;
 }
@@ -179,17 +215,23 @@ function movedStarts(exceptions: IcalComponent[]): Set<number> {
   return starts;
 }
 
+function lengthOf(event: IcalEvent): number {
+  const start = instantOf(event.startDate);
+  if (event.component.hasProperty("dtend")) return instantOf(event.endDate) - start;
+  return event.component.hasProperty("duration") ? event.duration.toSeconds() : 0;
+}
+
 /** The parser's event (with its moved occurrences for a series), or null when unreadable. */
 export function buildEvent(feed: ParsedFeed, item: FeedEvent): Built | null {
   if (item.built !== undefined) return item.built;
   const { ical, root } = feed;
   try {
-    const component = new ical.Component(feed.jcal.get(item)!, root);
+    const component = new ical.Component(item.jcal, root);
     // Exceptions are always given: left to itself the parser would relate every
     // moved event of the whole feed to every series.
     const exceptions = item.recurs ? (feed.overrides.get(item.uid) ?? []).map((v) => new ical.Component(v, root)) : [];
     const event = new ical.Event(component, { exceptions, strictExceptions: true });
-    item.built = { event, moved: movedStarts(exceptions) };
+    item.built = { event, moved: movedStarts(exceptions), changed: exceptions.length > 0, length: lengthOf(event) };
   } catch {
     item.built = null;
   }
