@@ -8,6 +8,7 @@ describe("csvCell", () => {
     ["+1", "'+1"],
     ["@cmd", "'@cmd"],
     ["\tindent", "'\tindent"],
+    ["\r=1+1", `"'\r=1+1"`],
     ["a, b", '"a, b"'],
     ['say "hi"', '"say ""hi"""'],
     ["-x, y", `"'-x, y"`],

@@ -10,8 +10,9 @@ export const EXPORT_FORMATS: readonly { key: ExportFormatKey; label: string }[] 
   { key: "text", label: "Plain text" },
 ];
 
-// A leading = + - @ or tab would make a spreadsheet read the cell as a formula.
-const FORMULA_START = /^[=+\-@\t]/;
+// A leading = + - @, tab or carriage return would make a spreadsheet read the
+// cell as a formula (a CR is dropped on import and what follows it is read).
+const FORMULA_START = /^[=+\-@\t\r]/;
 const NEEDS_QUOTES = /["\r\n,]/;
 
 /** One value as one CSV field: formula guard first, then RFC 4180 quoting. */
