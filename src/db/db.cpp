@@ -1,8 +1,12 @@
 #include "db/db.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <utility>
 
 #include "db/schema.h"
+#include "util/private_mode.h"
 
 namespace pelmor::db {
 namespace {
@@ -27,6 +31,18 @@ Result<Connection> open_handle(const std::string& path) {
   return conn;
 }
 
+// The activity history is the user's alone. A new file is made 0600 before
+// SQLite opens it, so its -wal and -shm (which SQLite creates with the file's
+// mode) are 0600 too; files an older build left open to others are closed to
+// them before SQLite maps them. URI names and in-memory databases name no file
+// of their own; a file that cannot be made here is SQLite's to report.
+void keep_private(const std::string& path) {
+  if (path.empty() || path == ":memory:" || path.starts_with("file:") || path.find('\0') != std::string::npos) return;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+  for (const char* suffix : {"", "-wal", "-shm"}) util::drop_group_and_other_access(path + suffix);
+}
+
 // SQLite's answer when the column is there already: the file is up to date.
 bool is_duplicate_column(const Error& e) {
   return e.message.rfind("duplicate column name", 0) == 0;
@@ -46,6 +62,7 @@ Result<void> run_migrations(Connection& conn) {
 }  // namespace
 
 Result<Connection> open(const std::string& path) {
+  keep_private(path);
   auto conn = open_handle(path);
   if (!conn) return conn;
   // The mode the pragma reports (or a failure) does not matter: a file on a

@@ -17,4 +17,9 @@ class Paths {
 // error reads like every file error: "Permission denied (os error 13)".
 Result<void> create_dir_all(const std::string& path);
 
+// The same for a folder that only its user may enter: created 0700 (its
+// missing parents as create_dir_all makes them), and an existing one that lets
+// others in loses their bits.
+Result<void> create_private_dir(const std::string& path);
+
 }  // namespace pelmor::platform

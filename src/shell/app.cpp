@@ -47,7 +47,7 @@ Result<void> setup_app(App& app) {
   platform::linux_impl::XdgPaths paths(std::string(config::kIdentifier));
   auto dir = paths.data_dir();
   if (!dir) return dir.error();
-  if (auto made = platform::create_dir_all(*dir); !made) return made;
+  if (auto made = platform::create_private_dir(*dir); !made) return made;
   auto conn = db::open(*dir + "/pelmor.db");
   if (!conn) return conn.error();
   app.state = std::make_unique<AppState>(std::move(*conn));

@@ -1,7 +1,9 @@
 // The store: opening new, old and foreign files, the migrations, the settings
 // accessors, and the wrapper's strict column reads.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "db/db.h"
 #include "db/sqlite.h"
+#include "support/other_user.h"
 #include "support/temp_dir.h"
 #include "support/test_core.h"
 
@@ -165,6 +168,40 @@ TEST(db_open, fails_on_a_path_it_cannot_create) {
   ASSERT_FALSE(conn.ok());
   EXPECT_EQ(conn.error().message, "unable to open database file");
   EXPECT_FALSE(db::open(std::string("bad\0name", 8)).ok());
+}
+
+// Every window title lives in these files: a new store is its user's alone, and
+// files an older build made readable to others are closed to them on open.
+TEST(db_open, the_file_and_its_wal_and_shm_are_readable_by_their_user_alone) {
+  struct Row {
+    const char* name;
+    int existing_mode;  // of all three files before the open; -1: a new store
+  };
+  for (const auto& row : std::initializer_list<Row>{
+           {"new", -1}, {"world_readable", 0644}, {"world_writable", 0666}, {"group_readable", 0640}, {"private", 0600}}) {
+    TempDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));  // only the files' own modes guard them
+    const std::string path = dir.file("pelmor.db");
+    std::optional<db::Connection> older;  // an open WAL connection keeps the -wal and -shm on disk
+    if (row.existing_mode >= 0) {
+      older = open_raw(path);
+      exec(*older, "PRAGMA journal_mode = WAL; CREATE TABLE t (x); INSERT INTO t VALUES (1);");
+      for (const char* suffix : {"", "-wal", "-shm"}) {
+        ::chmod((path + suffix).c_str(), static_cast<mode_t>(row.existing_mode));
+      }
+    }
+    auto conn = open_or_fail(path);
+    exec(conn, "INSERT INTO settings (key, value) VALUES ('k', 'v')");
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      const std::string file = path + suffix;
+      struct stat st {};
+      ASSERT_EQ(::stat(file.c_str(), &st), 0) << row.name << " " << file;
+      EXPECT_EQ(st.st_mode & 07777, 0600u) << row.name << " " << file;
+      if (auto can = testing::other_user_can_open(file)) {
+        EXPECT_FALSE(*can) << row.name << " " << file;
+      }
+    }
+  }
 }
 
 TEST(db_settings, absent_key_is_nothing_and_a_second_write_replaces_the_first) {

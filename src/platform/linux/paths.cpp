@@ -1,10 +1,14 @@
 #include "platform/linux/paths.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "util/os_error.h"
+#include "util/private_mode.h"
 
 namespace pelmor::platform {
 
@@ -13,6 +17,19 @@ Result<void> create_dir_all(const std::string& path) {
   std::filesystem::create_directories(path, ec);
   if (!ec && !std::filesystem::is_directory(path, ec)) ec = std::make_error_code(std::errc::not_a_directory);
   if (ec) return util::os_error(ec.value());
+  return {};
+}
+
+Result<void> create_private_dir(const std::string& path) {
+  const auto parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) {
+    if (auto made = create_dir_all(parent.string()); !made) return made;
+  }
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return util::os_error(errno);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return util::os_error(errno);
+  if (!S_ISDIR(st.st_mode)) return util::os_error(ENOTDIR);
+  util::drop_group_and_other_access(path);
   return {};
 }
 
