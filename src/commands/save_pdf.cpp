@@ -52,9 +52,24 @@ std::string folder_of(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The kernel's protected_symlinks rule: in a sticky world-writable folder
+// (such as /tmp) a link is followed only when it belongs to the one following
+// it or to the folder's owner. Anyone may plant a link there, pointing at the
+// user's own files or at a name of their choosing.
+bool may_follow(const std::string& link, const struct stat& link_st) {
+  if (link_st.st_uid == ::geteuid()) return true;
+  const std::string folder = folder_of(link);
+  struct stat dir {};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &dir) != 0) return false;
+  const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
+  return !shared || link_st.st_uid == dir.st_uid;
+}
+
 // The file a save to `path` replaces: path itself, or, when it is a symbolic
 // link, the link's final target, so that the link stays a link. Links are
-// followed as the kernel does, at most 40 of them.
+// followed as the kernel does, at most 40 of them, and a link another user
+// planted in a shared folder is refused as the kernel refuses it, dangling or
+// not, so no file is replaced or created where that user chose.
 Result<std::string> replaced_file(const std::string& path) {
   std::string current = path;
   for (int links = 0; links <= 40; ++links) {
@@ -64,6 +79,7 @@ Result<std::string> replaced_file(const std::string& path) {
       return os_error(errno);
     }
     if (!S_ISLNK(st.st_mode)) return current;
+    if (!may_follow(current, st)) return os_error(EACCES);
     std::string target(PATH_MAX, '\0');
     const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
     if (n < 0) return os_error(errno);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "commands/base64.h"
 #include "commands/save_paths.h"
 #include "store_fixture.h"
+#include "support/other_user.h"
 
 namespace pelmor::testing {
 namespace {
@@ -203,6 +205,82 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "elsewhere/new.pdf", new_file_mode(),
                     {"chosen.pdf"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A link in a sticky world-writable folder such as /tmp, where any user may
+// plant one, is followed only as the kernel's protected_symlinks rule allows:
+// when it is the user's own or the folder owner's. Another user's link there
+// is refused, so it neither replaces the user's file nor creates one where
+// that user chose.
+struct SharedFolderCase {
+  const char* name;
+  mode_t folder_mode;
+  bool link_by_other;    // the link belongs to another user ("nobody")
+  bool folder_by_other;  // and so does the folder
+  bool dangling;         // the link names no file yet
+  bool via_own_link;     // the chosen name is the user's own link to it
+  bool followed;
+};
+void PrintTo(const SharedFolderCase& c, std::ostream* os) { *os << c.name; }
+
+class SavePdfSharedFolder : public SavePdf, public ::testing::WithParamInterface<SharedFolderCase> {};
+
+TEST_P(SavePdfSharedFolder, follows_a_link_only_as_the_kernel_would) {
+  const SharedFolderCase& c = GetParam();
+  const auto other = testing::other_user_uid();
+  if ((c.link_by_other || c.folder_by_other) && !other) GTEST_SKIP() << "giving files to another user needs root";
+  const std::string shared = core.dir.file("shared");
+  fs::create_directory(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), c.folder_mode), 0);
+  if (c.folder_by_other) {
+    ASSERT_EQ(::chown(shared.c_str(), *other, static_cast<gid_t>(-1)), 0);
+  }
+  const std::string target = core.dir.file(c.dangling ? "named-by-the-link.pdf" : "private.pdf");
+  if (!c.dangling) file_with_mode(target, kUserOnly);
+  const std::string link = shared + "/invoice.pdf";
+  fs::create_symlink(target, link);
+  if (c.link_by_other) {
+    ASSERT_EQ(::lchown(link.c_str(), *other, static_cast<gid_t>(-1)), 0);
+  }
+  std::string path = link;
+  if (c.via_own_link) {
+    path = out + "/chosen.pdf";
+    fs::create_symlink(link, path);
+  }
+  registry.add(path);
+
+  if (c.followed) {
+    ok("save_pdf", {{"path", path}, {"base64Data", "JVBERi0AAf8="}});
+    EXPECT_EQ(read(target), std::string("%PDF-\x00\x01\xff", 8));
+  } else {
+    EXPECT_EQ(err("save_pdf", {{"path", path}, {"base64Data", "JVBERi0AAf8="}}), "Permission denied (os error 13)");
+    if (c.dangling) {
+      EXPECT_FALSE(fs::exists(target));
+    } else {
+      EXPECT_EQ(read(target), "older bytes");
+    }
+  }
+  EXPECT_TRUE(fs::is_symlink(link));
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(shared)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"invoice.pdf"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SavePdfSharedFolder,
+    ::testing::Values(
+        SharedFolderCase{"anothers_link_to_the_users_file_in_a_sticky_shared_folder", 01777, true, false, false, false,
+                         false},
+        SharedFolderCase{"anothers_dangling_link_in_a_sticky_shared_folder", 01777, true, false, true, false, false},
+        SharedFolderCase{"the_users_own_link_reaching_anothers_link_there", 01777, true, false, false, true, false},
+        SharedFolderCase{"the_users_own_link_in_a_sticky_shared_folder", 01777, false, false, false, false, true},
+        SharedFolderCase{"the_users_own_dangling_link_there_creates_its_target", 01777, false, false, true, false,
+                         true},
+        SharedFolderCase{"anothers_link_in_a_shared_folder_without_the_sticky_bit", 0777, true, false, false, false,
+                         true},
+        SharedFolderCase{"anothers_link_in_a_sticky_folder_only_its_owner_writes", 01755, true, false, false, false,
+                         true},
+        SharedFolderCase{"the_folder_owners_link_in_its_sticky_shared_folder", 01777, true, true, false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SavePdf, a_loop_of_links_fails_with_the_system_text) {
