@@ -37,7 +37,7 @@ afterAll(async () => {
 /** A page on our loopback origin with the stand-in and the Backend client loaded. */
 async function harnessPage(savePath: string | null): Promise<Page> {
   const page = await browser.newPage();
-  await installShellStandIn(page, { coreUrl: core.url, savePath });
+  await installShellStandIn(page, { core, savePath });
   await page.goto(`${web.url}harness.html`);
   await page.addScriptTag({ content: await bundleScript(join(__dirname, "support/ipcHarness.ts")) });
   return page;
@@ -192,7 +192,7 @@ describe("the interface against the real core", () => {
 
   it("runs the built interface in the shell mode: shell marker, live status and pause through the core", async () => {
     const page = await browser.newPage();
-    await installShellStandIn(page, { coreUrl: core.url });
+    await installShellStandIn(page, { core });
     await core.invoke("set_paused", { paused: false });
     // Past first-run onboarding, whose layer would cover the rail.
     await core.invoke("set_setting", { key: "onboarded", value: "1" });

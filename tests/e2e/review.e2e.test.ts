@@ -2,7 +2,6 @@
 // exported as CSV, the clipboard holds exactly that entry, and the entry reads exported
 // afterwards. Once in the browser preview (Chromium), once in the real desktop shell
 // under its own Xvfb, pressed with the X pointer and read back with xclip.
-import { spawn } from "node:child_process";
 import { mkdir, mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
@@ -12,8 +11,8 @@ import { SAMPLE_PROJECTS, sampleDaySpans } from "../../ui/capture/sampleDay";
 import { todayKey } from "../../ui/shell/format";
 import type { Entry } from "../../ui/store/types";
 import { openApp, type OpenApp } from "./support/app";
-import { lineFrom, startDesktop, stop } from "./support/desktopSession";
-import { BRIDGE_SERVER, requireBuilt } from "./support/paths";
+import { startBridgeServer } from "./support/bridgeServer";
+import { startDesktop } from "./support/desktopSession";
 
 let app: OpenApp;
 let page: Page;
@@ -84,16 +83,13 @@ describe("reviewing a day in the browser preview", () => {
 
 /** The real core on the shell's database file, to seed the day and read it back. */
 async function coreOn(dbPath: string) {
-  requireBuilt(BRIDGE_SERVER, "build the core (cmake --build build)");
-  const child = spawn(BRIDGE_SERVER, ["--db", dbPath], { stdio: ["ignore", "pipe", "inherit"] });
-  const port = Number(await lineFrom(child, /^\d+$/, "bridge-server"));
+  const server = await startBridgeServer({ dbPath });
   const invoke = async <T>(cmd: string, args: Record<string, unknown>): Promise<T> => {
-    const res = await fetch(`http://127.0.0.1:${port}/invoke`, { method: "POST", body: JSON.stringify({ cmd, args }) });
-    const reply = (await res.json()) as { ok: T } | { err: string };
+    const reply = await server.invoke<T>(cmd, args);
     if ("err" in reply) throw new Error(`${cmd}: ${reply.err}`);
     return reply.ok;
   };
-  return { invoke, close: () => stop(child) };
+  return { invoke, close: () => server.close() };
 }
 
 describe("reviewing a day in the desktop shell", () => {

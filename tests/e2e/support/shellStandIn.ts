@@ -2,10 +2,11 @@
 // application's commands go to the real core's bridge-server; the shell's own
 // component operations are answered here and recorded for the test to read.
 import type { Page } from "playwright-core";
+import { BRIDGE_TOKEN_HEADER, type BridgeAddress } from "./bridgeServer";
 
 export interface StandInOptions {
-  /** bridge-server's address, e.g. http://127.0.0.1:40123 */
-  coreUrl: string;
+  /** bridge-server's address and this run's token. */
+  core: BridgeAddress;
   /** What the save dialog answers (null: the user cancels). */
   savePath?: string | null;
 }
@@ -23,13 +24,13 @@ declare global {
 }
 
 /** Runs in the page before any of its scripts. */
-function install({ coreUrl, savePath }: { coreUrl: string; savePath: string | null }): void {
+function install({ url, token, header, savePath }: BridgeAddress & { header: string; savePath: string | null }): void {
   const record: StandInRecord = { clipboard: [], components: [] };
   window.__standIn = record;
   const core = async (path: string, body: unknown) => {
-    const res = await fetch(coreUrl + path, {
+    const res = await fetch(url + path, {
       method: "POST",
-      headers: { "Content-Type": "application/json" },
+      headers: { "Content-Type": "application/json", [header]: token },
       body: JSON.stringify(body),
     });
     return res.json();
@@ -61,7 +62,8 @@ function install({ coreUrl, savePath }: { coreUrl: string; savePath: string | nu
 }
 
 export async function installShellStandIn(page: Page, options: StandInOptions): Promise<void> {
-  await page.addInitScript(install, { coreUrl: options.coreUrl, savePath: options.savePath ?? null });
+  const { url, token } = options.core;
+  await page.addInitScript(install, { url, token, header: BRIDGE_TOKEN_HEADER, savePath: options.savePath ?? null });
 }
 
 export function readStandIn(page: Page): Promise<StandInRecord> {

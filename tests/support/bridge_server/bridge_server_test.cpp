@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "bridge_server/http.h"
@@ -95,10 +96,12 @@ class BridgeServer : public ::testing::Test {
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     FILE* lines = fdopen(out[0], "r");
-    char first[32] = {};
+    char first[128] = {};
     ASSERT_NE(fgets(first, sizeof first, lines), nullptr) << "no port line";
     fclose(lines);
-    port = std::stoi(first);
+    std::istringstream words(first);
+    ASSERT_TRUE(words >> port >> token) << first;
+    ASSERT_EQ(token.size(), 32u) << first;
   }
 
   void TearDown() override {
@@ -108,8 +111,12 @@ class BridgeServer : public ::testing::Test {
     }
   }
 
-  // Sends one request and returns the whole response.
+  // Sends one request with the run's token and returns the whole response.
   std::string request(const std::string& head, const std::string& body = "") {
+    return raw_request(head + "\r\nX-Bridge-Token: " + token, body);
+  }
+
+  std::string raw_request(const std::string& head, const std::string& body = "") {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -131,6 +138,7 @@ class BridgeServer : public ::testing::Test {
   testing::TempDir dir;
   pid_t pid = -1;
   int port = 0;
+  std::string token;
 };
 
 TEST_F(BridgeServer, answers_commands_with_the_dispatchers_envelope) {
@@ -154,6 +162,40 @@ TEST_F(BridgeServer, lets_save_pdf_write_only_registered_paths) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "%PDF-");
 }
 
+// Any local user can reach the port: without this run's token nothing is run,
+// stored or registered, whatever the route, origin or method.
+TEST_F(BridgeServer, refuses_every_request_without_its_token) {
+  const std::string path = dir.file("planted.pdf");
+  const std::string span =
+      R"({"cmd":"insert_spans","args":{"spans":[{"start_ts":1,"end_ts":2,"app":"x","title":"t","idle":false}]}})";
+  const std::string reg = R"({"path":")" + path + R"("})";
+  const std::string wrong = std::string(token.size(), token[0] == 'a' ? 'b' : 'a');
+  struct Row {
+    std::string head;
+    std::string body;
+  };
+  for (const auto& [head, body] : std::vector<Row>{
+           {"POST /invoke HTTP/1.1", span},
+           {"POST /invoke HTTP/1.1\r\nX-Bridge-Token: " + wrong, span},
+           {"POST /invoke HTTP/1.1\r\nX-Bridge-Token: " + token.substr(1), span},
+           {"POST /invoke HTTP/1.1\r\nX-Bridge-Token: " + token + "0", span},
+           {"POST /invoke HTTP/1.1\r\nX-Bridge-Token:", span},
+           {"POST /invoke HTTP/1.1\r\nOrigin: http://127.0.0.1:5173", span},
+           {"POST /test/register-save-path HTTP/1.1", reg},
+           {"POST /test/register-save-path HTTP/1.1\r\nX-Bridge-Token: " + wrong, reg},
+           {"GET /invoke HTTP/1.1", ""},
+       }) {
+    const std::string refused = raw_request(head, body);
+    EXPECT_EQ(refused.substr(0, 12), "HTTP/1.1 403") << head;
+    EXPECT_EQ(body_of(refused), R"({"err":"missing or wrong token"})") << head;
+  }
+  EXPECT_EQ(body_of(request("POST /invoke HTTP/1.1", R"({"cmd":"get_spans","args":{"startTs":0,"endTs":100}})")),
+            R"({"ok":[]})");
+  EXPECT_EQ(body_of(request("POST /invoke HTTP/1.1",
+                            R"({"cmd":"save_pdf","args":{"path":")" + path + R"(","base64Data":"JVBERi0="}})")),
+            R"({"err":"the path was not chosen in a save dialog"})");
+}
+
 TEST_F(BridgeServer, refuses_a_message_nested_too_deep_and_goes_on) {
   const std::string deep = R"({"cmd":"get_spans","args":{"startTs":0,"endTs":1,"x":)" + std::string(100000, '[') +
                            std::string(100000, ']') + "}}";
@@ -166,9 +208,11 @@ TEST_F(BridgeServer, refuses_a_message_nested_too_deep_and_goes_on) {
 
 TEST_F(BridgeServer, permits_loopback_pages_and_refuses_other_origins) {
   const std::string preflight =
-      request("OPTIONS /invoke HTTP/1.1\r\nOrigin: http://127.0.0.1:5173\r\nAccess-Control-Request-Method: POST");
+      raw_request("OPTIONS /invoke HTTP/1.1\r\nOrigin: http://127.0.0.1:5173\r\nAccess-Control-Request-Method: POST");
   EXPECT_EQ(preflight.substr(0, 12), "HTTP/1.1 204");
   EXPECT_NE(preflight.find("Access-Control-Allow-Origin: http://127.0.0.1:5173\r\n"), std::string::npos);
+  // A preflight runs nothing, so it needs no token; it names the header the page then sends.
+  EXPECT_NE(preflight.find("Access-Control-Allow-Headers: Content-Type, X-Bridge-Token\r\n"), std::string::npos);
 
   const std::string foreign =
       request("POST /invoke HTTP/1.1\r\nOrigin: http://127.0.0.1.example.com", R"({"cmd":"tracking_status"})");

@@ -4,12 +4,17 @@
 //   bridge-server --db PATH [--port N] [--allow-origin ORIGIN]...
 //
 // Opens (creating) the database at PATH, listens on 127.0.0.1:N (0, the
-// default: any free port), prints the port as its first line, and serves until
-// it is ended. The platform interfaces are in-memory fakes: secrets live in the
+// default: any free port), prints "PORT TOKEN" as its first line, and serves
+// until it is ended. TOKEN is new on every run; every request must carry it in
+// the X-Bridge-Token header (routes.h). The platform interfaces are in-memory fakes: secrets live in the
 // process, screen access is granted, no application has an icon. Launch at login is the
 // real autostart writer under this process's XDG_CONFIG_HOME.
+#include <sys/random.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -43,6 +48,25 @@ struct Options {
   std::uint16_t port = 0;
   std::vector<std::string> allowed_origins;
 };
+
+// 128 random bits as 32 hexadecimal digits, or nothing when the system has
+// no randomness to give.
+std::optional<std::string> random_token() {
+  unsigned char bytes[16];
+  for (std::size_t got = 0; got < sizeof bytes;) {
+    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    got += static_cast<std::size_t>(n);
+  }
+  constexpr char digits[] = "0123456789abcdef";
+  std::string token;
+  for (unsigned char b : bytes) {
+    token += digits[b >> 4];
+    token += digits[b & 0xf];
+  }
+  return token;
+}
 
 [[noreturn]] void usage(const std::string& why) {
   std::cerr << "bridge-server: " << why << "\n"
@@ -100,15 +124,20 @@ int main(int argc, char** argv) {
   auto autostart = platform::linux_impl::session_autostart();
   services.login_item = autostart.get();
   commands::Dispatcher dispatcher(services);
-  bridge::Routes routes(dispatcher, save_paths, options.allowed_origins);
+  const auto token = random_token();
+  if (!token) {
+    std::cerr << "bridge-server: no random token: " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  bridge::Routes routes(dispatcher, save_paths, *token, options.allowed_origins);
 
   auto server = bridge::Server::listen(options.port);
   if (!server) {
     std::cerr << "bridge-server: " << server.error().message << "\n";
     return 1;
   }
-  // The first line is the port, for whoever started us to read.
-  std::cout << server->port() << std::endl;
+  // The first line is for whoever started us to read: where to call, and how.
+  std::cout << server->port() << " " << *token << std::endl;
   auto served = server->serve([&routes](const bridge::HttpRequest& r) { return routes.handle(r); });
   if (!served) std::cerr << "bridge-server: " << served.error().message << "\n";
   return 1;

@@ -51,15 +51,25 @@ bool Routes::origin_allowed(std::string_view origin) const {
          std::find(extra_origins_.begin(), extra_origins_.end(), origin) != extra_origins_.end();
 }
 
+// Compared in time that does not depend on where the texts differ.
+bool Routes::token_matches(const HttpRequest& request) const {
+  auto given = request.header(kTokenHeader);
+  if (!given || given->size() != token_.size()) return false;
+  unsigned char differ = 0;
+  for (std::size_t i = 0; i < token_.size(); ++i) differ |= static_cast<unsigned char>((*given)[i] ^ token_[i]);
+  return differ == 0;
+}
+
 HttpResponse Routes::handle(const HttpRequest& request) {
   auto origin = request.header("origin");
   if (origin && !origin_allowed(*origin)) return err_response(403, "origin not allowed");
+  if (request.method != "OPTIONS" && !token_matches(request)) return err_response(403, "missing or wrong token");
 
   HttpResponse response;
   if (request.method == "OPTIONS") {
     response.status = 204;
     response.headers["Access-Control-Allow-Methods"] = "POST, OPTIONS";
-    response.headers["Access-Control-Allow-Headers"] = "Content-Type";
+    response.headers["Access-Control-Allow-Headers"] = "Content-Type, X-Bridge-Token";
     response.headers["Access-Control-Max-Age"] = "600";
     if (request.header("access-control-request-private-network") == "true") {
       response.headers["Access-Control-Allow-Private-Network"] = "true";
