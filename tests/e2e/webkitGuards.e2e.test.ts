@@ -1,6 +1,7 @@
 // Guards against losing records in the real desktop window (WebKitGTK): a number
 // field refuses letters as they are typed, and clearing a day that holds activity
-// and entries asks first, at the working size and at the smallest one.
+// and entries asks first, at the working size and at the smallest one; a feed address
+// that is not used says why.
 import { afterAll, beforeAll, describe, expect, it, onTestFailed } from "vitest";
 import type { Entry } from "../../ui/store/types";
 import { KEY } from "./webkitDriver";
@@ -69,5 +70,13 @@ describe("guards in the real window", () => {
     await expect.poll(async () => (await storedEntries()).length, { timeout: 15_000 }).toBe(0);
     await win.byName("[role=status]", "Day cleared.");
     await win.shot("day cleared");
+
+    // A feed address off the allow-list says why it is not used, once the edit ends.
+    await (await win.byName("nav[aria-label='Settings sections'] button", "Calendar")).click();
+    const feed = await win.waitFor("input[placeholder$='basic.ics']");
+    await feed.click();
+    await win.session.keys(`https://cal.fastmail.com/feed.ics${KEY.tab}`);
+    await win.byName("p", "Not used: cal.fastmail.com is not among the calendar services Pelmor may reach (Google Calendar, Outlook and iCloud).");
+    await win.shot("feed address not used");
   });
 });
