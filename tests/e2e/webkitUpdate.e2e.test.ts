@@ -142,6 +142,11 @@ async function openUpdateRow() {
 
 const exeOf = (pid: number) => readlinkSync(`/proc/${pid}/exe`);
 
+/** What the program current names says it is: one whole version, the one current names. */
+function currentReports(): string {
+  return execFileSync(join(versions, "current/bin/pelmor"), ["--version"]).toString().trim();
+}
+
 describe.skipIf(!BUILDS)("self-update in the real window", () => {
   it("downloads, verifies, installs and relaunches into the new version", { timeout: 400_000 }, async () => {
     prefix = mkdtempSync(join(tmpdir(), "pelmor-update-"));
@@ -166,6 +171,7 @@ describe.skipIf(!BUILDS)("self-update in the real window", () => {
     expect(requests).toEqual(["/manifest.json", `/pelmor-${newer}.tar.gz`]);
     expect(readlinkSync(join(versions, "current"))).toBe(newer);
     expect(readFileSync(join(versions, newer, "bin/pelmor")).equals(readFileSync(build(newer)))).toBe(true);
+    expect(currentReports()).toBe(`Pelmor ${newer}`);
     expect(existsSync(join(versions, older, "bin/pelmor"))).toBe(true);
 
     // The hidden window lets its page go; the page made again on show knows the update
@@ -219,6 +225,7 @@ describe.skipIf(!BUILDS)("self-update in the real window", () => {
     expect(await win!.session.run<string>(`return window.__PELMOR__.post({ cmd: "app:version", args: {} }).then((r) => r.ok)`)).toBe(older);
     expect(requests).toEqual(kind === "unreachable" ? [] : ["/manifest.json"]);
     expect(readlinkSync(join(versions, "current"))).toBe(older);
+    expect(currentReports()).toBe(`Pelmor ${older}`);
     expect(readdirSync(versions).filter((name) => !name.startsWith(".install")).sort()).toEqual([older, "current"].sort());
 
     await hide();
