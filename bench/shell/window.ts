@@ -114,14 +114,24 @@ async function timedClick(win: WebKitWindow, name: string, until: Until): Promis
   return win.session.run<number>(TIMED_CLICK, name, until);
 }
 
-/** A real pointer click (through X) at the middle of the first element matching css. */
+/**
+ * A real pointer click (through X) on the first element matching css that is wholly in
+ * view below the header (a press on the header would start a window move).
+ */
 async function pointerClick(win: WebKitWindow, css: string): Promise<void> {
-  const el = await win.waitFor(css);
-  const rect = await el.rect();
+  const at = await win.until<{ x: number; y: number }>(
+    `const header = document.querySelector("header")?.getBoundingClientRect().bottom ?? 0;
+     const el = [...document.querySelectorAll(arguments[0])].find((e) => {
+       const r = e.getBoundingClientRect();
+       return r.height >= 16 && r.top > header + 8 && r.bottom < innerHeight - 8;
+     });
+     if (!el) return null;
+     const r = el.getBoundingClientRect();
+     return { x: Math.round(r.left + Math.min(r.width / 2, 80)), y: Math.round(r.top + 8) };`.replace("arguments[0]", JSON.stringify(css)),
+    `${css} in view`,
+  );
   const origin = await win.pageOrigin();
-  const x = Math.round(origin.x + rect.x + Math.min(rect.width / 2, 80));
-  const y = Math.round(origin.y + rect.y + Math.min(rect.height / 2, 12));
-  await win.x11("xdotool", ["mousemove", String(x), String(y), "click", "1"]);
+  await win.x11("xdotool", ["mousemove", String(origin.x + at.x), String(origin.y + at.y), "click", "1"]);
 }
 
 /** Clicks the enabled button with this text in the page, when there is one; tells whether it did. */
@@ -135,7 +145,10 @@ async function clickIfShown(win: WebKitWindow, text: string): Promise<boolean> {
 }
 
 async function toView(win: WebKitWindow, label: string) {
-  await (await win.byName("nav[aria-label=Main] button", label)).click();
+  await win.session.run(
+    `[...document.querySelectorAll("nav[aria-label=Main] button")].find((b) => (b.getAttribute("aria-label") ?? b.textContent).trim() === arguments[0])?.click()`,
+    label,
+  );
 }
 
 /**
@@ -215,7 +228,7 @@ async function useRound(win: WebKitWindow, round: number) {
   await toView(win, "Today");
   await win.button("Previous day");
   await clickIfShown(win, "Back to today");
-  for (let i = 0; i < 2 + (round % 20); i++) await (await win.button("Previous day")).click();
+  for (let i = 0; i < 2 + (round % 20); i++) await clickIfShown(win, "Previous day");
   // The day shows its blocks, or the empty day its button for the sample day.
   await win.until(
     `${BLOCKS} > 0 || [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Load a sample day")`,
@@ -233,24 +246,32 @@ async function useRound(win: WebKitWindow, round: number) {
   await pointerClick(win, "[data-testid=timeline-block]");
 
   await toView(win, "Invoices");
-  await (await win.button("New invoice")).click();
+  await clickIfShown(win, "New invoice");
   await win.waitFor("[role=dialog][aria-label='New invoice']");
   const lines = await win.session.findAll("input[aria-label='Line description']");
-  if (lines.length > 0) {
-    await (await win.button("Create & save PDF")).click();
-    await win.button("Done", { timeoutMs: 60_000 }).then((done) => done.click());
-    const edit = await win.session.findAll("[role=button][title='Edit invoice']");
-    if (edit[0]) {
-      await edit[0].click();
-      await win.waitFor("[role=dialog][aria-label='Edit invoice']");
-      await win.session.keys("\uE00C");
-    }
-  } else {
-    await win.session.keys("\uE00C");
+  if (lines.length > 0 && (await clickIfShown(win, "Create & save PDF"))) {
+    await win.button("Done", { timeoutMs: 60_000 });
+    await clickIfShown(win, "Done");
+    await win.session.run(`document.querySelector("[role=button][title='Edit invoice']")?.click()`);
+    await pause(500);
   }
+  await win.session.keys("\uE00C");
   await toView(win, "Projects");
   await toView(win, "Settings");
   await pause(1500);
+}
+
+/** A round that fails (a dialog in the way, a slow machine) is counted; the session goes on. */
+async function tryRound(win: WebKitWindow, round: number): Promise<boolean> {
+  try {
+    await useRound(win, round);
+    return true;
+  } catch (e) {
+    console.error(`round ${round}: ${String(e).split("\n")[0]}`);
+    await win.session.keys("\uE00C").catch(() => {});
+    await win.session.keys("\uE00C").catch(() => {});
+    return false;
+  }
 }
 
 async function session(minutes: number) {
@@ -261,12 +282,13 @@ async function session(minutes: number) {
     const start = performance.now();
     const marks = [...new Set([1, 10, minutes].filter((m) => m <= minutes))];
     let round = 0;
+    let failed = 0;
     for (const mark of marks) {
       while (performance.now() - start < mark * 60_000) {
-        await useRound(win, round++);
+        if (!(await tryRound(win, round++))) failed++;
       }
       figure(`pss_after_${mark}_min`, "session", treePssMiB(pid));
-      console.log(`  (${round} rounds so far; load ${load()})`);
+      console.log(`  (${round} rounds so far, ${failed} cut short; load ${load()})`);
     }
     await win.shot("after the session");
   } finally {
