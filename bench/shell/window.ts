@@ -115,23 +115,20 @@ async function timedClick(win: WebKitWindow, name: string, until: Until): Promis
 }
 
 /**
- * A real pointer click (through X) on the first element matching css that is wholly in
- * view below the header (a press on the header would start a window move).
+ * A click as the user makes it (pointer events through the engine's automation) on the
+ * first element matching css that is wholly in view below the header.
  */
 async function pointerClick(win: WebKitWindow, css: string): Promise<void> {
-  const at = await win.until<{ x: number; y: number }>(
-    `const header = document.querySelector("header")?.getBoundingClientRect().bottom ?? 0;
-     const el = [...document.querySelectorAll(arguments[0])].find((e) => {
-       const r = e.getBoundingClientRect();
-       return r.height >= 16 && r.top > header + 8 && r.bottom < innerHeight - 8;
-     });
-     if (!el) return null;
-     const r = el.getBoundingClientRect();
-     return { x: Math.round(r.left + Math.min(r.width / 2, 80)), y: Math.round(r.top + 8) };`.replace("arguments[0]", JSON.stringify(css)),
-    `${css} in view`,
-  );
-  const origin = await win.pageOrigin();
-  await win.x11("xdotool", ["mousemove", String(origin.x + at.x), String(origin.y + at.y), "click", "1"]);
+  const header = await win.session.run<number>(`return document.querySelector("header")?.getBoundingClientRect().bottom ?? 0`);
+  const height = await win.session.run<number>("return innerHeight");
+  for (const el of await win.session.findAll(css)) {
+    const r = await el.rect();
+    if (r.height >= 16 && r.y > header + 8 && r.y + r.height < height - 8) {
+      await el.click();
+      return;
+    }
+  }
+  throw new Error(`no ${css} in view`);
 }
 
 /** Clicks the enabled button with this text in the page, when there is one; tells whether it did. */
@@ -243,7 +240,7 @@ async function useRound(win: WebKitWindow, round: number) {
     await timedClick(win, "Previous day", "any");
     await timedClick(win, "Next day", "any");
   }
-  await pointerClick(win, "[data-testid=timeline-block]");
+  await win.session.run(`document.querySelector("[data-testid=timeline-block]")?.click()`);
 
   await toView(win, "Invoices");
   await clickIfShown(win, "New invoice");
@@ -280,7 +277,7 @@ async function session(minutes: number) {
   try {
     const pid = await win.programPid();
     const start = performance.now();
-    const marks = [...new Set([1, 10, minutes].filter((m) => m <= minutes))];
+    const marks = [...new Set([1, 10, 20, minutes].filter((m) => m <= minutes))];
     let round = 0;
     let failed = 0;
     for (const mark of marks) {
