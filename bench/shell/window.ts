@@ -180,10 +180,6 @@ async function onePath(path: (typeof PATHS)[number], run: number) {
     figure("cpu_worked", path.name, await cpuOver(pid, 30_000));
     figure("pss_shown", path.name, treePssMiB(pid));
 
-    await pointerClick(win, "[data-testid=timeline-block]");
-    figure("cpu_click", path.name, await cpuOver(pid, 30_000));
-    await win.shot("after a click");
-
     for (let i = 0; i < 3; i++) {
       figure("day_switch", path.name, await timedClick(win, "Next day", "noBlocks"));
       figure("day_switch", path.name, await timedClick(win, "Previous day", "blocks"));
@@ -207,6 +203,12 @@ async function onePath(path: (typeof PATHS)[number], run: number) {
     await toView(win, "Settings");
     await pause(1500);
     await win.shot("settings");
+
+    // Last: after a click on the timeline, the page answers the driver no more here.
+    await toView(win, "Today");
+    await pause(30_000);
+    await pointerClick(win, "[data-testid=timeline-block]");
+    figure("cpu_click", path.name, await cpuOver(pid, 30_000));
   } finally {
     await win.close();
   }
