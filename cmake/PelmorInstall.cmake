@@ -4,11 +4,13 @@
 #   bin/pelmor -> ../lib/pelmor/current/bin/pelmor
 #   share/applications/com.torqa.pelmor.desktop, share/icons/hicolor/<N>x<N>/apps/
 #   pelmor_install(<target> ICON_DIR <folder of drawn NxN.png icons>)
+include("${CMAKE_CURRENT_LIST_DIR}/PelmorAssets.cmake")  # the icon sizes
+
 function(pelmor_install target)
   cmake_parse_arguments(ARG "" "ICON_DIR" "" ${ARGN})
   set(version_dir "lib/pelmor/${PROJECT_VERSION}")
   install(TARGETS ${target} RUNTIME DESTINATION "${version_dir}/bin")
-  foreach(size 32 128 256)
+  foreach(size ${PELMOR_APP_ICON_SIZES})
     install(FILES "${ARG_ICON_DIR}/${size}x${size}.png" DESTINATION "share/icons/hicolor/${size}x${size}/apps"
       RENAME com.torqa.pelmor.png)
   endforeach()

@@ -41,7 +41,7 @@ execs=$(grep '^Exec=' "$entry")
 grep -qx 'Actions=quit;' "$entry" || fail "no quit action listed"
 sed -n '/^\[Desktop Action quit\]/,$p' "$entry" | grep -qx 'Name=Quit Pelmor' || fail "the action is not \"Quit Pelmor\""
 
-for size in 32 128 256; do
+for size in 16 24 32 48 64 128 256; do
   icon=$prefix/share/icons/hicolor/${size}x${size}/apps/com.torqa.pelmor.png
   [[ -f $icon ]] || fail "no ${size}x${size} icon"
   # PNG signature, then the IHDR width and height (big-endian) at bytes 16..23.

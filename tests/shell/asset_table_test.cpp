@@ -3,8 +3,11 @@
 #include "shell/assets/asset_table.h"
 
 #include <brotli/encode.h>
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +106,66 @@ TEST(EmbeddedIcons, are_png_files_of_the_drawn_sizes) {
   };
   EXPECT_EQ(size_of(serve_asset(icon_assets(), "/tray.png")->body), (std::pair{44, 44}));
   EXPECT_EQ(size_of(serve_asset(icon_assets(), "/32x32.png")->body), (std::pair{32, 32}));
+}
+
+// The mean colour of a PNG's pixels, weighted by their cover, and the cover of
+// its corner pixel.
+struct Look {
+  double r = 0, g = 0, b = 0, corner = 1;
+};
+
+Look look_of(const std::string& png) {
+  struct Reader {
+    const std::string& data;
+    std::size_t at = 0;
+  } reader{png};
+  cairo_surface_t* image = cairo_image_surface_create_from_png_stream(
+      [](void* closure, unsigned char* out, unsigned int length) {
+        auto& r = *static_cast<Reader*>(closure);
+        if (r.at + length > r.data.size()) return CAIRO_STATUS_READ_ERROR;
+        std::copy_n(r.data.data() + r.at, length, out);
+        r.at += length;
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &reader);
+  Look look;
+  EXPECT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  double cover = 0;
+  for (int y = 0; data && y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      // Premultiplied ARGB, native order: blue first on this machine.
+      const unsigned char* p = data + y * stride + x * 4;
+      look.b += p[0], look.g += p[1], look.r += p[2], cover += p[3];
+      if (x == 0 && y == 0) look.corner = p[3] / 255.0;
+    }
+  }
+  if (cover > 0) look.r /= cover / 255, look.g /= cover / 255, look.b /= cover / 255;
+  cairo_surface_destroy(image);
+  return look;
+}
+
+TEST(EmbeddedIcons, every_size_of_the_application_icon_is_the_interfaces_mark) {
+  std::optional<std::string> mark;
+  for (const auto& entry : ui_assets()) {
+    if (entry.path.starts_with("/assets/pelmor") && entry.path.ends_with(".png")) mark = decompress(entry);
+  }
+  ASSERT_TRUE(mark) << "the interface's icon is not among its assets";
+  const Look want = look_of(*mark);
+  ASSERT_GT(want.b, want.r + 60) << "the interface's mark is blue";
+  for (const char* path : {"/16x16.png", "/24x24.png", "/32x32.png", "/48x48.png", "/64x64.png", "/128x128.png",
+                           "/256x256.png"}) {
+    SCOPED_TRACE(path);
+    auto icon = serve_asset(icon_assets(), path);
+    ASSERT_TRUE(icon);
+    const Look got = look_of(icon->body);
+    EXPECT_NEAR(got.r, want.r, 12);
+    EXPECT_NEAR(got.g, want.g, 12);
+    EXPECT_NEAR(got.b, want.b, 12);
+    EXPECT_LT(got.corner, 0.2) << "the rounded tile leaves its corners clear";
+  }
 }
 
 }  // namespace
