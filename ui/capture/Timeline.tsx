@@ -55,7 +55,7 @@ export function Timeline({ blocks, date, now, meetings = NO_MEETINGS }: Timeline
   return (
     <div className="px-3 pb-3">
       <ZoomControls zoom={zoom} />
-      <div ref={gridRef} data-testid="timeline-grid" className="relative" style={{ height: height + GRID_FOOTER_PX }}>
+      <div ref={gridRef} data-testid="timeline-grid" className="relative mt-2" style={{ height: height + GRID_FOOTER_PX }}>
         {hourMarks(range, zoom.zoom).map((mark) => (
           <div key={mark.label} className="absolute inset-x-0" style={{ top: mark.y }}>
             <span

@@ -116,10 +116,14 @@ function StepButton({ label, text, enabled, onClick }: StepButtonProps) {
  */
 export const TIMELINE_CAPTION_HEIGHT = "h-11";
 
-/** "−", the percentage (resets) and "+", right-aligned above the grid. */
+/**
+ * "−", the percentage (resets) and "+", right-aligned above the grid, on a bar
+ * across the whole column: blocks scroll under the bar, never beside its buttons
+ * with their labels half covered.
+ */
 export function ZoomControls({ zoom }: { zoom: TimelineZoom }) {
   return (
-    <div className="pointer-events-none sticky top-11 z-10 flex justify-end gap-1 pb-2 pr-1.5 *:pointer-events-auto">
+    <div data-testid="timeline-zoom" className="sticky top-11 z-10 -mx-3 flex justify-end gap-1 bg-surface px-3 pb-2 pr-4.5">
       <StepButton label="Zoom out" text={"\u2212"} enabled={canZoomOut(zoom.zoom)} onClick={zoom.zoomOut} />
       <button type="button" className={`${zoomButton} min-w-12`} title="Reset zoom" onClick={zoom.reset}>
         {zoomPercent(zoom.zoom)}

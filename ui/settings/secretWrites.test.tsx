@@ -50,7 +50,9 @@ async function openSettings(section: string) {
 // The whole interface is a large module graph: loaded once, outside the tests' time.
 let AppRoot: typeof import("../shell/AppRoot").AppRoot;
 beforeAll(async () => {
-  ({ AppRoot } = await import("../shell/AppRoot"));
+  const root = await import("../shell/AppRoot");
+  AppRoot = root.AppRoot;
+  await root.loadSettingsView();
 }, 120_000);
 
 beforeEach(() => {

@@ -84,8 +84,9 @@ async function openPage(b: LocalStorageBackend, handed: { trayHost?: boolean; pl
   Object.defineProperty(window, "__PELMOR__", { value: bridge, configurable: true });
   Object.defineProperty(window, "__PELMOR_SHELL__", { value: Object.freeze(handed), configurable: true });
   vi.resetModules();
-  const { AppRoot } = await import("./AppRoot");
+  const { AppRoot, loadSettingsView } = await import("./AppRoot");
   const { answerPlaceQuestions } = await import("./windowPlace");
+  await loadSettingsView();
   answerPlaceQuestions();
   const page = render(<AppRoot backend={b} />);
   await flush();

@@ -1,10 +1,9 @@
 // The interface's one root component: the rail, the selected view, the confirmation
 // dialog and the toast, over the state and actions of useAppRoot.
-import { memo, useState } from "react";
+import { lazy, memo, Suspense, useEffect, useState } from "react";
 import { DayView } from "../review/DayView";
 import { InvoicesView } from "../invoices/InvoicesView";
 import { ProjectsView } from "../projects/ProjectsView";
-import { SettingsView } from "../settings/SettingsView";
 import { Onboarding } from "../onboarding/Onboarding";
 import { backend as defaultBackend, type Backend } from "./backend";
 import { ConfirmDialog } from "./ConfirmDialog";
@@ -16,10 +15,44 @@ import { useAppRoot } from "./useAppRoot";
 import { WindowLayer } from "./WindowLayer";
 import type { DayViewProps, InvoicesViewProps, ProjectsViewProps, SettingsViewProps } from "./viewProps";
 
+// Settings is its own script, kept out of the start-up's: it is loaded once the
+// first view has painted, so that its first opening draws at once.
+type SettingsModule = typeof import("../settings/SettingsView");
+let settingsModule: SettingsModule | null = null;
+let settingsLoad: Promise<SettingsModule> | null = null;
+export function loadSettingsView(): Promise<SettingsModule> {
+  settingsLoad ??= import("../settings/SettingsView").then((m) => (settingsModule = m));
+  return settingsLoad;
+}
+const LazySettingsView = lazy(async () => ({ default: (await loadSettingsView()).SettingsView }));
+
+function SettingsView(props: SettingsViewProps) {
+  const Loaded = settingsModule?.SettingsView;
+  if (Loaded) return <Loaded {...props} />;
+  return (
+    <Suspense fallback={<section aria-label="Settings" className="h-full" />}>
+      <LazySettingsView {...props} />
+    </Suspense>
+  );
+}
+
+/** After the frame that shows what is rendered now, when the page is otherwise idle. */
+function whenPaintedAndIdle(work: () => void): () => void {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const frame = requestAnimationFrame(() => {
+    timer = setTimeout(work, 250);
+  });
+  return () => {
+    cancelAnimationFrame(frame);
+    clearTimeout(timer);
+  };
+}
+
 export function AppRoot({ backend = defaultBackend }: { backend?: Backend }) {
   const root = useAppRoot(backend);
   const platform = root.status?.platform ?? null;
   const [trayHost] = useState(() => shellValues().trayHost);
+  useEffect(() => whenPaintedAndIdle(() => void loadSettingsView().catch(() => {})), []);
   return (
     <PlatformProvider platform={platform} trayHost={trayHost}>
       <div className="flex h-full">
