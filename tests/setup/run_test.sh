@@ -18,9 +18,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 make_checkout() {
   local co=$tmp/$1
   mkdir -p "$co/scripts" "$co/build" "$co/dist"
-  cp "$top/scripts/run" "$co/scripts/run"
-  printf '#!/bin/sh\necho "install-deps ${1:-all} $(id -un)" >>%s\n' "$log" >"$co/scripts/install-deps"
-  printf '#!/bin/sh\necho "build $(id -un) $HOME" >>%s\n' "$log" >"$co/scripts/build"
+  cp "$top/scripts/run" "$top/scripts/steps.sh" "$co/scripts/"
+  # Its own output is the step's to keep back.
+  printf '#!/bin/sh\necho "install-deps ${1:-all} $(id -un)" >>%s\necho "Reading package lists..." >&2\n' "$log" \
+    >"$co/scripts/install-deps"
+  printf '#!/bin/sh\necho "build $* $(id -un) $HOME" >>%s\n' "$log" >"$co/scripts/build"
   chmod +x "$co/scripts/install-deps" "$co/scripts/build"
   cat >"$co/build/cmake_install.cmake" <<EOF2
 file(WRITE "\${CMAKE_INSTALL_PREFIX}/bin/pelmor"
@@ -50,15 +52,18 @@ while IFS='|' read -r name sudo_user owner status steps text; do
   steps=${steps//@home/$nobody_home}
   [[ $recorded == "$steps" ]] || fail "$name: steps were '$recorded', not '$steps'"
   [[ -z $text ]] || grep -qF "$text" "$tmp/stderr" || fail "$name: no '$text' in: $(cat "$tmp/stderr")"
-  [[ -z $text ]] && [[ -s $tmp/stderr ]] && fail "$name: unexpected output: $(cat "$tmp/stderr")"
+  # Besides the text a case looks for, only the steps' one-line reports.
+  others=$(grep -vE '^run: .* … [0-9]+ s$|^run: starting ' "$tmp/stderr")
+  [[ -z $text ]] || others=$(grep -vF "$text" <<<"$others")
+  [[ -z $others ]] || fail "$name: unexpected output: $others"
   if [[ $status == 0 && $owner != root ]]; then
     [[ $(stat -c %U "$co/dist/left-by-root") == "$owner" ]] || fail "$name: the root-owned leftover was not given back"
   fi
 done <<EOF
-sudo|nobody|nobody|0|install-deps --system root;install-deps --user nobody;build nobody @home;pelmor nobody @home [] --one two words|
-owner||nobody|0|install-deps --system root;install-deps --user nobody;build nobody @home;pelmor nobody @home [] --one two words|running as nobody, the owner of
-root||root|0|install-deps all root;build root /root;pelmor root /root [] --one two words|warning: running Pelmor as root
-sudo from root|root|root|0|install-deps all root;build root /root;pelmor root /root [] --one two words|warning: running Pelmor as root
+sudo|nobody|nobody|0|install-deps --system root;install-deps --user nobody;build --app nobody @home;pelmor nobody @home [] --one two words|
+owner||nobody|0|install-deps --system root;install-deps --user nobody;build --app nobody @home;pelmor nobody @home [] --one two words|running as nobody, the owner of
+root||root|0|install-deps all root;build --app root /root;pelmor root /root [] --one two words|warning: running Pelmor as root
+sudo from root|root|root|0|install-deps all root;build --app root /root;pelmor root /root [] --one two words|warning: running Pelmor as root
 unwritable|nobody|root|1|install-deps --system root|nobody cannot write
 EOF
 echo "run test passed"
