@@ -1,13 +1,18 @@
 // Faults only the real window shows (WebKitGTK under a window manager): header
 // controls covered by a drag strip, presses on controls that start a window move,
-// full-window layers confined to a column, and native controls drawn light on the
-// dark page.
+// full-window layers confined to a column, native controls drawn light on the
+// dark page, and texts that promise a tray icon on a desktop without one.
+import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it, onTestFailed } from "vitest";
 import { todayKey } from "../../ui/shell/format";
 import type { Entry } from "../../ui/store/types";
 import { decodePng, meanLightness, shareOf } from "./webkitPixels";
 import type { Element, Rect } from "./webkitDriver";
+import { REPO_ROOT } from "./support/paths";
 import { openWebKitWindow, type WebKitWindow } from "./webkitWindow";
+
+// Saves the whole X screen, native frame included (a page's screenshot holds only the page).
+const SCREEN_SHOT = join(REPO_ROOT, "build/bin/screen_shot");
 
 let win: WebKitWindow;
 
@@ -206,5 +211,22 @@ describe("native controls in the real window", () => {
     expect(await box.property("checked")).toBe(false);
     await win.shot("export dialog unchecked");
     expect(await lightness(box)).toBeLessThan(0.35);
+  });
+});
+
+describe("the real window on the desktop", () => {
+  it("shows on the screen with its frame and icon", async () => {
+    const file = join(win.shotsDir, "screen.png");
+    await win.x11(SCREEN_SHOT, [file]);
+    console.log(`the whole screen: ${file}`);
+  });
+
+  it("says where Pelmor is instead of promising a tray icon, on this desktop without a tray host", async () => {
+    await win.session.run(`document.querySelector("[role=dialog]")?.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }))`);
+    expect(await win.session.run("return window.__PELMOR_SHELL__.trayHost")).toBe(false);
+    await (await win.button("Settings", { timeoutMs: 60_000 })).click();
+    await (await win.byName("nav[aria-label='Settings sections'] button", "General")).click();
+    await win.byName("*", "Pelmor keeps running when the window is closed: open it again from its menu entry, and quit it with pelmor --quit.");
+    await win.shot("general without a tray host");
   });
 });
