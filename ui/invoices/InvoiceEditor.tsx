@@ -192,7 +192,7 @@ function EditorLayer(props: InvoiceEditorProps) {
             onDone={onClose}
           />
         ) : (
-          <div className="mx-auto flex max-w-[576px] flex-col gap-5 px-6 py-8">
+          <div className="mx-auto flex max-w-[960px] flex-col gap-5 px-6 py-8">
             <InvoiceFormFields
               editing={editing}
               form={form}

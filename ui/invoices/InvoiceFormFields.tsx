@@ -59,69 +59,72 @@ export function InvoiceFormFields(props: InvoiceFormFieldsProps) {
   const options = choices.includes(form.client) || form.client === "" ? choices : [form.client, ...choices];
   return (
     <>
-      <div className="flex flex-col gap-1.5">
-        <label htmlFor="invoice-client" className={LABEL}>
-          Client
-        </label>
-        {!editing && choices.length > 0 ? (
-          <select id="invoice-client" className={INPUT_CLASS} value={form.client} onChange={(e) => onForm({ client: e.target.value })}>
-            {options.map((c) => (
-              <option key={c} value={c}>
-                {c}
-              </option>
-            ))}
-          </select>
-        ) : (
-          <input
-            id="invoice-client"
-            className={INPUT_CLASS}
-            placeholder="Client name"
-            value={form.client}
-            onChange={(e) => onForm({ client: e.target.value })}
+      {/* The fields keep a form's width; the lines below take the editor's. */}
+      <div className="flex max-w-[576px] flex-col gap-5">
+        <div className="flex flex-col gap-1.5">
+          <label htmlFor="invoice-client" className={LABEL}>
+            Client
+          </label>
+          {!editing && choices.length > 0 ? (
+            <select id="invoice-client" className={INPUT_CLASS} value={form.client} onChange={(e) => onForm({ client: e.target.value })}>
+              {options.map((c) => (
+                <option key={c} value={c}>
+                  {c}
+                </option>
+              ))}
+            </select>
+          ) : (
+            <input
+              id="invoice-client"
+              className={INPUT_CLASS}
+              placeholder="Client name"
+              value={form.client}
+              onChange={(e) => onForm({ client: e.target.value })}
+            />
+          )}
+        </div>
+        <div className="flex flex-col gap-1.5">
+          <label htmlFor="invoice-bill-to" className={LABEL}>
+            Billing address <span className="font-normal text-ink-3">(under the client name)</span>
+          </label>
+          <textarea
+            id="invoice-bill-to"
+            rows={2}
+            className={`${INPUT_CLASS} resize-y`}
+            placeholder={"Street 1\n0123 Oslo"}
+            value={form.billTo}
+            onChange={(e) => onForm({ billTo: e.target.value })}
           />
+        </div>
+        {editing ? (
+          <div className="flex flex-col gap-1.5">
+            <span className={LABEL}>Dates</span>
+            <div className="flex items-center gap-2">
+              <input type="date" aria-label="Issue date" className={DATE_CLASS} value={form.issueDate} onChange={(e) => onForm({ issueDate: e.target.value })} />
+              <span className="text-ink-3">–</span>
+              <input type="date" aria-label="Due date" className={DATE_CLASS} value={form.dueDate} onChange={(e) => onForm({ dueDate: e.target.value })} />
+            </div>
+            <p className="text-[11.5px] text-ink-3">issue date – due date</p>
+          </div>
+        ) : (
+          <div className="flex flex-col gap-1.5">
+            <div className="flex items-center gap-2">
+              <span className={LABEL}>Period</span>
+              <button type="button" className={`${SMALL_BUTTON} ml-auto`} onClick={() => onPeriod(lastMonth())}>
+                Last month
+              </button>
+              <button type="button" className={SMALL_BUTTON} onClick={() => onPeriod({ start: monthStart(), end: todayKey() })}>
+                This month
+              </button>
+            </div>
+            <div className="flex items-center gap-2">
+              <input type="date" aria-label="Period start" className={DATE_CLASS} value={period.start} onChange={(e) => onPeriod({ ...period, start: e.target.value })} />
+              <span className="text-ink-3">–</span>
+              <input type="date" aria-label="Period end" className={DATE_CLASS} value={period.end} onChange={(e) => onPeriod({ ...period, end: e.target.value })} />
+            </div>
+          </div>
         )}
       </div>
-      <div className="flex flex-col gap-1.5">
-        <label htmlFor="invoice-bill-to" className={LABEL}>
-          Billing address <span className="font-normal text-ink-3">(under the client name)</span>
-        </label>
-        <textarea
-          id="invoice-bill-to"
-          rows={2}
-          className={`${INPUT_CLASS} resize-y`}
-          placeholder={"Street 1\n0123 Oslo"}
-          value={form.billTo}
-          onChange={(e) => onForm({ billTo: e.target.value })}
-        />
-      </div>
-      {editing ? (
-        <div className="flex flex-col gap-1.5">
-          <span className={LABEL}>Dates</span>
-          <div className="flex items-center gap-2">
-            <input type="date" aria-label="Issue date" className={DATE_CLASS} value={form.issueDate} onChange={(e) => onForm({ issueDate: e.target.value })} />
-            <span className="text-ink-3">–</span>
-            <input type="date" aria-label="Due date" className={DATE_CLASS} value={form.dueDate} onChange={(e) => onForm({ dueDate: e.target.value })} />
-          </div>
-          <p className="text-[11.5px] text-ink-3">issue date – due date</p>
-        </div>
-      ) : (
-        <div className="flex flex-col gap-1.5">
-          <div className="flex items-center gap-2">
-            <span className={LABEL}>Period</span>
-            <button type="button" className={`${SMALL_BUTTON} ml-auto`} onClick={() => onPeriod(lastMonth())}>
-              Last month
-            </button>
-            <button type="button" className={SMALL_BUTTON} onClick={() => onPeriod({ start: monthStart(), end: todayKey() })}>
-              This month
-            </button>
-          </div>
-          <div className="flex items-center gap-2">
-            <input type="date" aria-label="Period start" className={DATE_CLASS} value={period.start} onChange={(e) => onPeriod({ ...period, start: e.target.value })} />
-            <span className="text-ink-3">–</span>
-            <input type="date" aria-label="Period end" className={DATE_CLASS} value={period.end} onChange={(e) => onPeriod({ ...period, end: e.target.value })} />
-          </div>
-        </div>
-      )}
       <div className="flex flex-col gap-1.5">
         <div className="flex h-7 items-center gap-2">
           <span className="ledger-label">Lines</span>
