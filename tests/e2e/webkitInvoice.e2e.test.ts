@@ -51,6 +51,22 @@ describe("invoicing in the real window", () => {
     await (await win.button("New invoice")).click();
     await win.waitFor("[role=dialog][aria-label='New invoice']");
     await expect.poll(async () => (await win.session.findAll("input[aria-label='Line description']")).length, { timeout: 30_000 }).toBe(billed.length);
+    // The description takes the room the editor has, at the working and the smallest size.
+    const widths = () =>
+      win.session.run<{ window: number; description: number; hours: number }>(`
+        const width = (css) => document.querySelector(css).getBoundingClientRect().width;
+        return { window: innerWidth, description: width("input[aria-label='Line description']"), hours: width("input[aria-label=Hours]") };
+      `);
+    const working = await widths();
+    expect(working.window).toBe(1100);
+    expect(working.description).toBeGreaterThan(480);
+    await win.session.run(`return window.__PELMOR__.post({ cmd: "window:set_size", args: { width: 880, height: 600 } })`);
+    await win.until(`return innerWidth === 880`, "the window at 880 × 600");
+    const smallest = await widths();
+    expect(smallest.description).toBeGreaterThan(400);
+    expect(smallest.hours).toBe(working.hours);
+    await win.session.run(`return window.__PELMOR__.post({ cmd: "window:set_size", args: { width: 1100, height: 720 } })`);
+    await win.until(`return innerWidth === 1100`, "the window back at 1100 × 720");
     await win.shot("new invoice");
 
     await (await win.button("Create & save PDF")).click();
