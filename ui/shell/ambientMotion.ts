@@ -7,7 +7,7 @@
 // one frame per flip. The root carries data-motion while it runs. Nothing beats when
 // the user asks for reduced motion.
 export const MOTION_IDLE_MS = 20_000;
-export const BEAT_MS = 1_200;
+export const BEAT_MS = 2_000;
 
 const INPUT_EVENTS = ["pointermove", "pointerdown", "keydown", "wheel"] as const;
 
