@@ -66,7 +66,7 @@ export class Element {
   }
   /** Base64 PNG of the element as drawn. */
   screenshot() {
-    return this.session.send<string>("GET", `${this.path}/screenshot`);
+    return this.session.whilePainting(() => this.session.send<string>("GET", `${this.path}/screenshot`));
   }
   property<T = unknown>(name: string) {
     return this.session.send<T>("GET", `${this.path}/property/${encodeURIComponent(name)}`);
@@ -78,6 +78,23 @@ export class Element {
     return this.session.findAll(css, this);
   }
 }
+
+const PAINT_NUDGE_ID = "__webdriver-paint-nudge";
+const PAINT_NUDGE_START = `
+  if (document.getElementById("${PAINT_NUDGE_ID}")) return;
+  const dot = document.createElement("div");
+  dot.id = "${PAINT_NUDGE_ID}";
+  dot.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none;z-index:2147483647";
+  let flip = false;
+  const beat = () => { flip = !flip; dot.style.background = flip ? "rgba(0,0,0,0.01)" : "rgba(0,0,0,0.02)"; };
+  beat();
+  document.documentElement.appendChild(dot);
+  const timer = setInterval(beat, 40);
+  setTimeout(() => { clearInterval(timer); dot.remove(); }, 30000);
+  dot.dataset.timer = String(timer);`;
+const PAINT_NUDGE_STOP = `
+  const dot = document.getElementById("${PAINT_NUDGE_ID}");
+  if (dot) { clearInterval(Number(dot.dataset.timer)); dot.remove(); }`;
 
 /** A WebDriver session on one driver. */
 export class Session {
@@ -116,7 +133,22 @@ export class Session {
 
   /** Base64 PNG of the window's page. */
   screenshot(): Promise<string> {
-    return this.send<string>("GET", "screenshot");
+    return this.whilePainting(() => this.send<string>("GET", "screenshot"));
+  }
+
+  /**
+   * WebKit answers a screenshot after the page's next paint. Drawn without
+   * compositing, a page at rest never paints again, so the answer would never
+   * come: while the screenshot is out, one unseen pixel in a corner changes
+   * every 40 ms.
+   */
+  async whilePainting<T>(take: () => Promise<T>): Promise<T> {
+    await this.run(PAINT_NUDGE_START);
+    try {
+      return await take();
+    } finally {
+      await this.run(PAINT_NUDGE_STOP).catch(() => {});
+    }
   }
 
   /** Presses keys on the focused element (W3C key codes, e.g. "\uE00C" for Escape). */
