@@ -45,7 +45,7 @@ export default defineConfig({
     include: ["ui/**/*.test.{ts,tsx}", "tests/ui/**/*.test.{ts,tsx}"],
     environment: "jsdom",
     globals: true,
-    setupFiles: ["ui/test-setup.ts"],
+    setupFiles: ["tests/ui/support/setup.ts"],
     // User-event driven tests take seconds on a loaded machine; a slow run is not a failure.
     testTimeout: 20_000,
   },

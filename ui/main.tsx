@@ -1,4 +1,4 @@
 import "./styles/app.css";
-import { mountApp } from "./shell/mountApp";
+import { mountApp } from "./app/mountApp";
 
 mountApp();

@@ -5,9 +5,9 @@
 // slowest of several runs; the first two also say whether every meeting of the
 // day was found. Asserts nothing.
 import ICAL from "ical.js";
-import { dayBounds, shiftDateKey } from "../../ui/shell/format";
+import { dayBounds, shiftDateKey } from "../../ui/kit/format";
 import { prepareFeed } from "../../ui/calendar/icsEvents";
-import { feed, longHistoryFeed, longHistoryPlans, OSLO_VTIMEZONE, plannedOn, vevent } from "../../ui/calendar/icsFixtures";
+import { feed, longHistoryFeed, longHistoryPlans, OSLO_VTIMEZONE, plannedOn, vevent } from "../../tests/ui/support/calendar/icsFixtures";
 import { meetingsOfFeed } from "../../ui/calendar/icsDayMeetings";
 
 const DATE = "2026-03-04";

@@ -9,7 +9,7 @@ import { join } from "node:path";
 import type { RenderReport } from "./activityHarness";
 import { buildBlocks } from "../../ui/capture/blocks";
 import { SAMPLE_PROJECTS, sampleDaySpans } from "../../ui/capture/sampleDay";
-import { todayKey } from "../../ui/shell/format";
+import { todayKey } from "../../ui/kit/format";
 import { DIST_DIR, requireBuilt } from "./support/paths";
 import { launchChromium, type Browser } from "./support/browser";
 import { bundleScript } from "./support/harness";

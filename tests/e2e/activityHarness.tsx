@@ -6,7 +6,7 @@ import { buildBlocks, type SpanLike } from "../../ui/capture/blocks";
 import { sampleDaySpans } from "../../ui/capture/sampleDay";
 import { Timeline } from "../../ui/capture/Timeline";
 import { AppBreakdown } from "../../ui/capture/AppBreakdown";
-import { dayBounds, todayKey } from "../../ui/shell/format";
+import { dayBounds, todayKey } from "../../ui/kit/format";
 
 export interface RenderReport {
   spans: number;

@@ -12,7 +12,7 @@ import { bundleScript } from "./support/harness";
 import { DIST_DIR, requireBuilt } from "./support/paths";
 import { installShellStandIn, readStandIn } from "./support/shellStandIn";
 import { serveStatic, type StaticServer } from "./support/staticServer";
-import type { IpcBackend } from "../../ui/shell/backend";
+import type { IpcBackend } from "../../ui/kit/ipcBackend";
 
 let core: BridgeServer;
 let web: StaticServer;

@@ -8,7 +8,7 @@ import { dirname, join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { SAMPLE_PROJECTS, sampleDaySpans } from "../../ui/capture/sampleDay";
-import { todayKey } from "../../ui/shell/format";
+import { todayKey } from "../../ui/kit/format";
 import type { Entry } from "../../ui/store/types";
 import { openApp, type OpenApp } from "./support/app";
 import { startBridgeServer } from "./support/bridgeServer";

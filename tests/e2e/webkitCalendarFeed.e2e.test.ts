@@ -6,7 +6,7 @@
 // a secret, so the window gets a keyring of its own.
 import { createServer, type Server } from "node:http";
 import { afterAll, beforeAll, describe, expect, it, onTestFailed } from "vitest";
-import { longHistoryFeed, longHistoryPlans, plannedOn } from "../../ui/calendar/icsFixtures";
+import { longHistoryFeed, longHistoryPlans, plannedOn } from "../ui/support/calendar/icsFixtures";
 import { emptyToday, eveningZone, openWebKitWindow, type WebKitWindow } from "./webkitWindow";
 
 const FEED_PORT = 8791;

@@ -5,7 +5,7 @@
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { todayKey } from "../../ui/shell/format";
+import { todayKey } from "../../ui/kit/format";
 import type { Entry } from "../../ui/store/types";
 import { openWebKitWindow, PELMOR_WEBDRIVER, type WebKitWindow } from "./webkitWindow";
 

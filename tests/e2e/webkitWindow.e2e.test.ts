@@ -4,7 +4,7 @@
 // dark page, and texts that promise a tray icon on a desktop without one.
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it, onTestFailed } from "vitest";
-import { todayKey } from "../../ui/shell/format";
+import { todayKey } from "../../ui/kit/format";
 import type { Entry } from "../../ui/store/types";
 import { decodePng, meanLightness, shareOf } from "./webkitPixels";
 import type { Element, Rect } from "./webkitDriver";

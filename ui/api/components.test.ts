@@ -4,7 +4,7 @@ import { writeText } from "./clipboard";
 import { invoke } from "./core";
 import { save } from "./dialog";
 import { LogicalSize } from "./dpi";
-import { installFakeBridge } from "./fakeBridge";
+import { installFakeBridge } from "../../tests/ui/support/api/fakeBridge";
 import { openPath, openUrl, revealItemInDir } from "./opener";
 import { relaunch } from "./process";
 import { getCurrentWindow } from "./window";

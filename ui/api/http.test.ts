@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import type { Envelope } from "./bridge";
-import { installFakeBridge, type FakeBridge, type Message } from "./fakeBridge";
+import { installFakeBridge, type FakeBridge, type Message } from "../../tests/ui/support/api/fakeBridge";
 import { fetch } from "./http";
 
 afterEach(() => {

@@ -1,7 +1,7 @@
 import { act, cleanup, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { deferred } from "./testBackend";
+import { deferred } from "../../tests/ui/support/calendar/testBackend";
 import type { SettingsMap } from "../store/types";
 
 const { builtin, connect, pending, cancel, disconnect } = vi.hoisted(() => ({
@@ -26,7 +26,7 @@ vi.mock("./googleConnect", async (original) => ({
 }));
 
 import { GoogleCalendarPanel } from "./GoogleCalendarPanel";
-import { PlatformProvider } from "../shell/platformText";
+import { PlatformProvider } from "../kit/platformText";
 
 
 const onChange = vi.fn();

@@ -9,9 +9,9 @@ import {
   failureText,
   pendingGoogleConnect,
 } from "./googleConnect";
-import { usePlatformText } from "../shell/platformText";
-import { MONO_INPUT, SettingsField } from "../settings/parts";
-import { SecretField } from "../settings/SecretField";
+import { usePlatformText } from "../kit/platformText";
+import { MONO_INPUT, SettingsField } from "../kit/settingsParts";
+import { SecretField } from "../kit/SecretField";
 import type { SettingsMap } from "../store/types";
 
 export interface GoogleCalendarPanelProps {

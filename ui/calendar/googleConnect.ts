@@ -6,7 +6,7 @@ import { postTokenForm, storeAccessToken, textOf, type TokenAnswer } from "./goo
 import { createPkcePair, randomToken } from "./pkce";
 import { resolveFetch } from "./resolveFetch";
 import { invoke } from "../api/core";
-import { backend } from "../shell/backend";
+import { backend } from "../kit/ipcBackend";
 
 let googleConnectPromise: Promise<string> | null = null;
 let googleConnectGeneration = 0;

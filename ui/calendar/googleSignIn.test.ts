@@ -1,9 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeBridge, type Message } from "../api/fakeBridge";
-import { json, testNet, testSettings } from "./testBackend";
+import { installFakeBridge, type Message } from "../../tests/ui/support/api/fakeBridge";
+import { json, testNet, testSettings } from "../../tests/ui/support/calendar/testBackend";
 
-vi.mock("../shell/backend", async () => (await import("./testBackend")).backendModule);
-vi.mock("./resolveFetch", async () => (await import("./testBackend")).resolveFetchModule);
+vi.mock("../kit/ipcBackend", async () => (await import("../../tests/ui/support/calendar/testBackend")).backendModule);
+vi.mock("./resolveFetch", async () => (await import("../../tests/ui/support/calendar/testBackend")).resolveFetchModule);
 
 import { authorizationUrl } from "./authorizationUrl";
 import { googleClientCredentials } from "./googleClient";

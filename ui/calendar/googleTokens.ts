@@ -2,7 +2,7 @@
 // storing an answer, and a valid access token on demand, refreshed when stale.
 import { googleEndpoints } from "./googleEndpoints";
 import { resolveFetch } from "./resolveFetch";
-import { backend } from "../shell/backend";
+import { backend } from "../kit/ipcBackend";
 
 /** Stop using a token this long before Google says it expires. */
 const EXPIRY_MARGIN_MS = 60_000;

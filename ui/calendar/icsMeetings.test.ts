@@ -2,10 +2,10 @@
 // expected times are absolute instants, or local wall-clock times for floating ones.
 import ICAL from "ical.js";
 import { describe, expect, it } from "vitest";
-import { feed, local, longHistoryFeed, longHistoryPlans, OSLO_VTIMEZONE, plannedOn, utc, vevent } from "./icsFixtures";
+import { feed, local, longHistoryFeed, longHistoryPlans, OSLO_VTIMEZONE, plannedOn, utc, vevent } from "../../tests/ui/support/calendar/icsFixtures";
 import { prepareFeed } from "./icsEvents";
 import { DAY_WORK_MS, meetingsOfFeed } from "./icsDayMeetings";
-import { dayBounds, toDateKey } from "../shell/format";
+import { dayBounds, toDateKey } from "../kit/format";
 
 // A clock that stands still: the day's time bound is tested on its own, not by the machine's load.
 const still = () => 0;

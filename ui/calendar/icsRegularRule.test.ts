@@ -1,7 +1,7 @@
 // The arithmetic must give exactly the parser's own walk, for every rule it takes.
 import ICAL from "ical.js";
 import { describe, expect, it } from "vitest";
-import { feed, OSLO_VTIMEZONE, vevent } from "./icsFixtures";
+import { feed, OSLO_VTIMEZONE, vevent } from "../../tests/ui/support/calendar/icsFixtures";
 import { dayNumber, occurrenceAt, regularRule } from "./icsRegularRule";
 
 function series(start: string, rule: string) {

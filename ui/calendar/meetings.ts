@@ -3,7 +3,7 @@
 import { googleClientCredentials } from "./googleClient";
 import { fetchGoogleMeetings } from "./googleMeetings";
 import { icsMeetings } from "./icsMeetings";
-import { dayBounds } from "../shell/format";
+import { dayBounds } from "../kit/format";
 import type { Meeting, SettingsMap } from "../store/types";
 
 export async function meetingsForDate(settings: SettingsMap, date: string): Promise<Meeting[]> {

@@ -1,14 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { feed, utc, vevent } from "./icsFixtures";
-import { json, testNet, testSettings } from "./testBackend";
+import { feed, utc, vevent } from "../../tests/ui/support/calendar/icsFixtures";
+import { json, testNet, testSettings } from "../../tests/ui/support/calendar/testBackend";
 
-vi.mock("../shell/backend", async () => (await import("./testBackend")).backendModule);
-vi.mock("./resolveFetch", async () => (await import("./testBackend")).resolveFetchModule);
+vi.mock("../kit/ipcBackend", async () => (await import("../../tests/ui/support/calendar/testBackend")).backendModule);
+vi.mock("./resolveFetch", async () => (await import("../../tests/ui/support/calendar/testBackend")).resolveFetchModule);
 
 import { feedRequestUrl } from "./feedAddress";
 import { icsFeedCache } from "./icsFeed";
 import { meetingsForDate } from "./meetings";
-import { dayBounds } from "../shell/format";
+import { dayBounds } from "../kit/format";
 
 const backend = { current: testSettings };
 const net = { current: testNet };

@@ -1,7 +1,7 @@
 import { afterEach, expect, it, vi } from "vitest";
 
 const { live, shellFetch } = vi.hoisted(() => ({ live: { value: false }, shellFetch: vi.fn() }));
-vi.mock("../shell/backend", () => ({
+vi.mock("../kit/ipcBackend", () => ({
   backend: {
     get live() {
       return live.value;

@@ -1,4 +1,4 @@
-import { backend } from "../shell/backend";
+import { backend } from "../kit/ipcBackend";
 
 // The shell's fetch is loaded with its first request, like the drafts' client.
 const shellFetch: typeof fetch = async (input, init) => (await import("../api/http")).fetch(input, init);

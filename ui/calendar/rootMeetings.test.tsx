@@ -15,7 +15,7 @@ vi.mock("../drafts/analysis", async (original) => ({
 }));
 
 import { LocalStorageBackend } from "../store/localStorageBackend";
-import { useAppRoot } from "../shell/useAppRoot";
+import { useAppRoot } from "../app/useAppRoot";
 
 it("the day's meetings reach the day view and the analysis", async () => {
   const items = new Map<string, string>();

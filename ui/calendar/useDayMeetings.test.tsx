@@ -1,6 +1,6 @@
 import { act, renderHook } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
-import { deferred } from "./testBackend";
+import { deferred } from "../../tests/ui/support/calendar/testBackend";
 import { meetingsKey, useDayMeetings } from "./useDayMeetings";
 import type { Meeting, SettingsMap } from "../store/types";
 

@@ -2,9 +2,9 @@ import { fireEvent, render, screen, within } from "@testing-library/react";
 import type { Block, BlockTitle } from "./blocks";
 import { categorize } from "./categories";
 import { AppBreakdown } from "./AppBreakdown";
-import { PlatformContext, type Platform } from "../shell/platformText";
+import { PlatformContext, type Platform } from "../kit/platformText";
 
-vi.mock("../shell/backend", () => ({ backend: { appIcon: () => Promise.resolve(null) } }));
+vi.mock("../kit/ipcBackend", () => ({ backend: { appIcon: () => Promise.resolve(null) } }));
 
 let clock = 1_800_000_000;
 function block(app: string, seconds: number, titles: BlockTitle[] = [], extra: Partial<Block> = {}): Block {

@@ -2,10 +2,10 @@ import { useMemo, useState } from "react";
 import type { Block } from "./blocks";
 import { awaySeconds } from "./blocks";
 import { APP_MIN_SECS, APP_TITLES_SHOWN, appUsage, type AppUsageRow } from "./appUsage";
-import { formatDuration } from "../shell/format";
-import { ChevronRightIcon } from "../shell/icons";
+import { formatDuration } from "../kit/format";
+import { ChevronRightIcon } from "../kit/icons";
 import { AppIcon } from "./AppIcon";
-import { usePlatformText, type PlatformTextKey } from "../shell/platformText";
+import { usePlatformText, type PlatformTextKey } from "../kit/platformText";
 
 export interface AppBreakdownProps {
   blocks: Block[];

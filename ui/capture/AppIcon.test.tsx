@@ -1,10 +1,10 @@
 import { act, render, screen } from "@testing-library/react";
 import { AppIcon } from "./AppIcon";
 import { useAppIcon } from "./useAppIcon";
-import { backend } from "../shell/backend";
-import { deferred } from "../store/testFixtures";
+import { backend } from "../kit/ipcBackend";
+import { deferred } from "../../tests/ui/support/store/testFixtures";
 
-vi.mock("../shell/backend", () => ({ backend: { appIcon: vi.fn() } }));
+vi.mock("../kit/ipcBackend", () => ({ backend: { appIcon: vi.fn() } }));
 const appIcon = vi.mocked(backend.appIcon);
 
 /** A promise resolved from the test. */

@@ -1,13 +1,13 @@
 import { act, fireEvent, render as renderPlain, screen } from "@testing-library/react";
 import type { ReactElement, ReactNode } from "react";
 import { ScreenPermissionPrompt } from "./PermissionPrompt";
-import { PlatformContext, type Platform } from "../shell/platformText";
+import { PlatformContext, type Platform } from "../kit/platformText";
 import { SCREEN_RECORDING_SETTINGS_URL } from "./permissionFix";
-import { backend } from "../shell/backend";
+import { backend } from "../kit/ipcBackend";
 import { openUrl } from "../api/opener";
-import { deferred } from "../store/testFixtures";
+import { deferred } from "../../tests/ui/support/store/testFixtures";
 
-vi.mock("../shell/backend", () => ({ backend: { requestScreenPermission: vi.fn() } }));
+vi.mock("../kit/ipcBackend", () => ({ backend: { requestScreenPermission: vi.fn() } }));
 vi.mock("../api/opener", () => ({ openUrl: vi.fn() }));
 const request = vi.mocked(backend.requestScreenPermission);
 const opener = vi.mocked(openUrl);

@@ -1,7 +1,7 @@
 import { useState } from "react";
-import { backend } from "../shell/backend";
+import { backend } from "../kit/ipcBackend";
 import { fixScreenPermission } from "./permissionFix";
-import { isMac, usePlatform, usePlatformText } from "../shell/platformText";
+import { isMac, usePlatform, usePlatformText } from "../kit/platformText";
 
 export interface ScreenPermissionPromptProps {
   /** True: the settings view's inline notice; false (default): the day view's banner. */

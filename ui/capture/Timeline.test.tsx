@@ -3,7 +3,7 @@ import type { Block } from "./blocks";
 import { categorize } from "./categories";
 import { Timeline } from "./Timeline";
 
-vi.mock("../shell/backend", () => ({ backend: { appIcon: () => Promise.resolve(null) } }));
+vi.mock("../kit/ipcBackend", () => ({ backend: { appIcon: () => Promise.resolve(null) } }));
 
 const DATE = "2026-03-10";
 const at = (h: number, m = 0, s = 0) => new Date(2026, 2, 10, h, m, s).getTime() / 1000;

@@ -14,7 +14,7 @@ import {
   nowLineY,
 } from "./timelineGeometry";
 import { meetingTooltip } from "./timelineTooltips";
-import { toDateKey } from "../shell/format";
+import { toDateKey } from "../kit/format";
 import { MEETING_COLOR } from "./AppIconTile";
 import { TimelineBlock } from "./TimelineBlock";
 import { ZoomControls, useTimelineZoom } from "./TimelineZoom";

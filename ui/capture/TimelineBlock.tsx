@@ -3,7 +3,7 @@ import type { Block } from "./blocks";
 import type { Box } from "./timelineGeometry";
 import { BLOCK_LEFT_PX, blockContentLayout } from "./timelineGeometry";
 import { blockName, blockTooltip } from "./timelineTooltips";
-import { formatDuration } from "../shell/format";
+import { formatDuration } from "../kit/format";
 import { AppIcon } from "./AppIcon";
 
 function stripe(color: string): CSSProperties {

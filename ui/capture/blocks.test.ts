@@ -9,7 +9,7 @@ import {
   type Block,
   type SpanLike,
 } from "./blocks";
-import { referenceBlocks } from "./blocksReference";
+import { referenceBlocks } from "../../tests/ui/support/capture/blocksReference";
 import { CATEGORIES, categorize } from "./categories";
 import { SETTING_DEFAULTS } from "../store/settings";
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { dayBounds, formatClock } from "../shell/format";
+import { dayBounds, formatClock } from "../kit/format";
 import { SAMPLE_ACTIVITIES, SAMPLE_PROJECTS, mulberry32, sampleDaySpans } from "./sampleDay";
 import { categorize } from "./categories";
 

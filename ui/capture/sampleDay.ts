@@ -1,5 +1,5 @@
 // A made-up but realistic working day for the empty state and the browser preview.
-import { dayBounds } from "../shell/format";
+import { dayBounds } from "../kit/format";
 import type { Project, SpanInput } from "../store/types";
 
 const STAGING_HOST = "nordlys-staging.vercel.app";

@@ -1,5 +1,5 @@
 import type { Block } from "./blocks";
-import { formatClock, toDateKey } from "../shell/format";
+import { formatClock, toDateKey } from "../kit/format";
 import {
   blockBox,
   blockContentLayout,

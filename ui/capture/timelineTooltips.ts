@@ -1,7 +1,7 @@
 // Tooltip texts of the timeline's blocks and meetings (plain text; shown in a title).
 import type { Block } from "./blocks";
 import type { Meeting } from "../store/types";
-import { formatClock, formatDuration } from "../shell/format";
+import { formatClock, formatDuration } from "../kit/format";
 
 const SEP = " \u00b7 ";
 /** Titles listed in a block's tooltip. */

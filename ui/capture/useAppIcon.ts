@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { backend } from "../shell/backend";
+import { backend } from "../kit/ipcBackend";
 import { cachedAppIcon } from "./appIconCache";
 
 /**

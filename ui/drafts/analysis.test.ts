@@ -12,7 +12,7 @@ import {
   type AnalysisHost,
   type AnalysisRun,
 } from "./analysis";
-import type { ToastTone } from "../shell/viewProps";
+import type { ToastTone } from "../kit/viewProps";
 import type { Block } from "../capture/blocks";
 import type { Entry, EntryStatus, Project, SettingsMap } from "../store/types";
 import { startScriptedServer, type ScriptedServer } from "../../tests/fakes/scriptedServer";

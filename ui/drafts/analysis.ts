@@ -2,8 +2,8 @@
 // `startAnalysis` (the guard and the confirmation) and `analyzeDay` (the run).
 import type { Block } from "../capture/blocks";
 import type { Backend } from "../store/backend";
-import { dayBounds } from "../shell/format";
-import type { AnalysisViewState, Notify } from "../shell/viewProps";
+import { dayBounds } from "../kit/format";
+import type { AnalysisViewState, Notify } from "../kit/viewProps";
 import { settingValue } from "../store/settings";
 import type { Entry, Meeting, Project, SettingsMap } from "../store/types";
 import { draftWithAi, type Transport } from "./aiDrafts";

@@ -2,7 +2,7 @@
 // confirmation, and a date change that has not finished loading.
 import { act, renderHook } from "@testing-library/react";
 import { LocalStorageBackend } from "../store/localStorageBackend";
-import { makeEntry } from "../store/testFixtures";
+import { makeEntry } from "../../tests/ui/support/store/testFixtures";
 import type { EntryStatus, Span } from "../store/types";
 import { REWRITE_LABEL, RULES_USED } from "./analysis";
 
@@ -12,7 +12,7 @@ const YESTERDAY = "2024-05-13";
 /** A fresh root module, so the once-per-page start-up (which seeds the sample day) runs again. */
 async function mountRoot(backend: LocalStorageBackend) {
   vi.resetModules();
-  const { useAppRoot } = await import("../shell/useAppRoot");
+  const { useAppRoot } = await import("../app/useAppRoot");
   const root = renderHook(() => useAppRoot(backend));
   await settle();
   return root;

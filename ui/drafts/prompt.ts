@@ -1,6 +1,6 @@
 // The two prompt texts of the language-model drafter and the numbered activity log
 // they carry. The log lines double as the evidence of model-drafted entries.
-import { formatClock } from "../shell/format";
+import { formatClock } from "../kit/format";
 import type { Meeting, Project } from "../store/types";
 import { AI_LANGUAGES, resolveLanguage } from "./languages";
 import { SYSTEM_PROMPT } from "./systemPrompt";

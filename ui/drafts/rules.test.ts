@@ -1,6 +1,6 @@
 import { draftWithRules, shortContext, topKeys, UNASSIGNED } from "./rules";
 import { matchProject, projectTerms, splitByProject } from "./matching";
-import { formatClock } from "../shell/format";
+import { formatClock } from "../kit/format";
 import type { Project } from "../store/types";
 import type { DraftBlock, DraftBlockTitle } from "./types";
 

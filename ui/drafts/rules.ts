@@ -1,5 +1,5 @@
 // The keyword-rule drafter: a day's blocks become one suggested entry per project.
-import { formatClock } from "../shell/format";
+import { formatClock } from "../kit/format";
 import type { Entry, Project } from "../store/types";
 import { roundMinutes } from "./billing";
 import { splitByProject } from "./matching";

@@ -2,7 +2,7 @@
 // The drafter inside the shell: every request goes through the shell's HTTP module
 // and its bridge. The fake bridge plays the native side by forwarding to the fake
 // service and pushing the body back as chunk events.
-import { installFakeBridge, type Message } from "../api/fakeBridge";
+import { installFakeBridge, type Message } from "../../tests/ui/support/api/fakeBridge";
 import type { Envelope } from "../api/bridge";
 import { draftWithAi } from "./aiDrafts";
 import { resolveTransport } from "./transport";

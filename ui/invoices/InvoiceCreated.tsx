@@ -1,5 +1,5 @@
-import { CheckIcon, DownloadIcon, FolderIcon } from "../shell/icons";
-import { usePlatformText } from "../shell/platformText";
+import { CheckIcon, DownloadIcon, FolderIcon } from "../kit/icons";
+import { usePlatformText } from "../kit/platformText";
 
 export interface InvoiceCreatedProps {
   number: number;

@@ -1,11 +1,11 @@
 import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { makeEntry, makeProject } from "../review/testFixtures";
+import { makeEntry, makeProject } from "../../tests/ui/support/review/testFixtures";
 import type { Entry, Invoice, SettingsMap } from "../store/types";
 import { InvoiceEditor } from "./InvoiceEditor";
 import { typedFigure } from "./InvoiceLineRows";
-import { fakeBackend, makeInvoice } from "./testBackend";
+import { fakeBackend, makeInvoice } from "../../tests/ui/support/invoices/testBackend";
 
 vi.mock("./invoicePdf", () => ({ buildInvoicePdf: vi.fn(async () => "UERG") }));
 

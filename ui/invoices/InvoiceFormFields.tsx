@@ -1,6 +1,6 @@
 import { INPUT_CLASS } from "../projects/ProjectFields";
-import { todayKey } from "../shell/format";
-import { SpinnerIcon } from "../shell/icons";
+import { todayKey } from "../kit/format";
+import { SpinnerIcon } from "../kit/icons";
 import type { Project } from "../store/types";
 import { clientChoices, lastMonth, monthStart, type InvoiceForm, type LineMode } from "./editorModel";
 import { FIELD } from "./InvoiceLineRows";

@@ -1,5 +1,5 @@
-import { CloseIcon, PlusIcon } from "../shell/icons";
-import { NumberField } from "../shell/NumberField";
+import { CloseIcon, PlusIcon } from "../kit/icons";
+import { NumberField } from "../kit/NumberField";
 import { INPUT_CLASS } from "../projects/ProjectFields";
 import { lineAmount, type InvoiceLine } from "./lines";
 import { formatMoney, invoiceTotals } from "./totals";

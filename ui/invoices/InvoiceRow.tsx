@@ -1,4 +1,4 @@
-import { DownloadIcon, SpinnerIcon } from "../shell/icons";
+import { DownloadIcon, SpinnerIcon } from "../kit/icons";
 import type { Invoice, InvoiceStatus } from "../store/types";
 import { InvoiceStatusMenu } from "./InvoiceStatusMenu";
 import { formatMoney } from "./totals";

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
-import { useModalLayer } from "../shell/ModalFrame";
-import { CheckIcon, ChevronDownIcon } from "../shell/icons";
+import { useModalLayer } from "../kit/ModalFrame";
+import { CheckIcon, ChevronDownIcon } from "../kit/icons";
 import type { InvoiceStatus } from "../store/types";
 import { INVOICE_STATUSES, OVERDUE_CHIP, statusLook } from "./invoiceStatus";
 

@@ -3,7 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Invoice } from "../store/types";
 import { InvoicesView } from "./InvoicesView";
-import { fakeBackend, makeInvoice } from "./testBackend";
+import { fakeBackend, makeInvoice } from "../../tests/ui/support/invoices/testBackend";
 
 vi.mock("./invoicePdf", () => ({ buildInvoicePdf: vi.fn(async () => "UERG") }));
 

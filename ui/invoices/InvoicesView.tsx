@@ -1,8 +1,9 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { backend as defaultBackend, type Backend } from "../shell/backend";
-import { ListHeader } from "../shell/ListHeader";
-import { DRAG_REGION } from "../shell/Sidebar";
-import type { InvoicesViewProps } from "../shell/viewProps";
+import { backend as defaultBackend } from "../kit/ipcBackend";
+import type { Backend } from "../store/backend";
+import { ListHeader } from "../kit/ListHeader";
+import { DRAG_REGION } from "../kit/dragRegion";
+import type { InvoicesViewProps } from "../kit/viewProps";
 import type { Invoice, InvoiceStatus } from "../store/types";
 import { InvoiceEditor } from "./InvoiceEditor";
 import { InvoiceRow } from "./InvoiceRow";

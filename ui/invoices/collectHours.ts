@@ -1,6 +1,6 @@
 // Gathering the approved, billable hours of one client over a period, day by day.
-import type { Backend } from "../shell/backend";
-import { shiftDateKey } from "../shell/format";
+import type { Backend } from "../store/backend";
+import { shiftDateKey } from "../kit/format";
 import type { Entry, Project, SettingsMap } from "../store/types";
 import type { LineMode } from "./editorModel";
 import { linesPerEntry, linesPerProject, type InvoiceLine } from "./lines";

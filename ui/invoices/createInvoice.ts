@@ -1,8 +1,8 @@
 // The create sequence: one core command stores the invoice, marks the billed
 // entries and advances the number together; the PDF is written after it. Only a
 // failed store stops it; a PDF failure is told and the invoice stays created.
-import type { Backend } from "../shell/backend";
-import type { Notify } from "../shell/viewProps";
+import type { Backend } from "../store/backend";
+import type { Notify } from "../kit/viewProps";
 import type { Entry, Invoice, SettingsMap } from "../store/types";
 import type { InvoiceLine } from "./lines";
 import { errorText } from "./notifyOnError";

@@ -1,5 +1,5 @@
 // The invoice editor's starting values, fixed values and the record it stores.
-import { shiftDateKey, toDateKey } from "../shell/format";
+import { shiftDateKey, toDateKey } from "../kit/format";
 import type { Invoice, InvoiceStatus, Project, SettingsMap } from "../store/types";
 import { parseInvoiceLines, serializeInvoiceLines, type InvoiceLine } from "./lines";
 import { settingInteger, settingNumber, settingOrDefault } from "./settingNumber";

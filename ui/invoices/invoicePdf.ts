@@ -1,7 +1,7 @@
 // Draws an invoice as an A4 PDF with the two standard Helvetica fonts. The PDF
 // writer is loaded on first use so the page does not carry it from the start.
 import type { Color, PDFDocument, PDFEmbeddedPage, PDFFont, PDFPage } from "pdf-lib";
-import { formatNumberNo } from "../shell/format";
+import { formatNumberNo } from "../kit/format";
 import type { Invoice, SettingsMap } from "../store/types";
 import { INVOICE_LABELS, invoiceLanguage, type InvoiceLabels } from "./invoiceLabels";
 import {

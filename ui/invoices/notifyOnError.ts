@@ -1,4 +1,4 @@
-import type { Notify } from "../shell/viewProps";
+import type { Notify } from "../kit/viewProps";
 
 /** Runs the action; a failure becomes the toast "<label>: <message>" (tone error). */
 export async function notifyOnError(action: () => Promise<unknown>, label: string, notify: Notify): Promise<void> {

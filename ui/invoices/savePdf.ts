@@ -1,5 +1,5 @@
 // Drawing an invoice and handing it to the save dialog, for the list and the editor.
-import type { Backend } from "../shell/backend";
+import type { Backend } from "../store/backend";
 import type { SettingsMap } from "../store/types";
 import { invoiceFileName } from "./invoiceFileName";
 import type { InvoiceRecord } from "./invoicePdf";

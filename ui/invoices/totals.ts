@@ -1,5 +1,5 @@
 // Invoice totals and the money text shown wherever an amount appears.
-import { formatNumberNo } from "../shell/format";
+import { formatNumberNo } from "../kit/format";
 import type { InvoiceLine } from "./lines";
 import { percentOfMoney, roundMoney, sumMoney } from "./money";
 

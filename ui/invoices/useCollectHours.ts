@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from "react";
-import type { Backend } from "../shell/backend";
-import type { Notify } from "../shell/viewProps";
+import type { Backend } from "../store/backend";
+import type { Notify } from "../kit/viewProps";
 import type { Entry, Project, SettingsMap } from "../store/types";
 import { collectedLines, collectHours } from "./collectHours";
 import { isDateKey, type LineMode } from "./editorModel";

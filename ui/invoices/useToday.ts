@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { dayBounds, todayKey } from "../shell/format";
+import { dayBounds, todayKey } from "../kit/format";
 
 /**
  * Today's date key, renewed by one timer at the next local midnight (23 or 25 hours

@@ -1,8 +1,8 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { Backend, ScreenPermission } from "../shell/backend";
-import { PlatformProvider } from "../shell/platformText";
-import { setPageVisibility } from "../shell/testVisibility";
+import type { Backend, ScreenPermission } from "../store/backend";
+import { PlatformProvider } from "../kit/platformText";
+import { setPageVisibility } from "../../tests/ui/support/kit/testVisibility";
 import { Onboarding, PERMISSION_POLL_MS } from "./Onboarding";
 
 function fakeBackend(opts: { permission?: ScreenPermission[]; failAt?: string; request?: boolean } = {}) {

@@ -1,10 +1,10 @@
 import { useEffect, useState } from "react";
 import { APP_ICON_URL } from "../assets/appIcon";
-import type { Backend, ScreenPermission } from "../shell/backend";
-import { CheckIcon, SparkleIcon } from "../shell/icons";
-import { isMac, usePlatform, usePlatformText } from "../shell/platformText";
-import { usePageVisible } from "../shell/pageVisibility";
-import { DRAG_REGION } from "../shell/Sidebar";
+import type { Backend, ScreenPermission } from "../store/backend";
+import { CheckIcon, SparkleIcon } from "../kit/icons";
+import { isMac, usePlatform, usePlatformText } from "../kit/platformText";
+import { usePageVisible } from "../kit/pageVisibility";
+import { DRAG_REGION } from "../kit/dragRegion";
 import type { SettingsMap } from "../store/types";
 import { finishOnboarding } from "./finishOnboarding";
 

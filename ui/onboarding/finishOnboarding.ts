@@ -1,6 +1,6 @@
 // The finish sequence of onboarding, strictly in order, each step awaited: a
 // failing step stops it there (later settings are not written) and rejects.
-import type { Backend } from "../shell/backend";
+import type { Backend } from "../store/backend";
 import type { SettingsMap } from "../store/types";
 
 export interface OnboardingChoices {

@@ -1,9 +1,9 @@
 import { useRef, useState, type KeyboardEvent } from "react";
 import type { Project } from "../store/types";
-import { CheckIcon, TrashIcon } from "../shell/icons";
-import { useModalLayer } from "../shell/ModalFrame";
-import { DRAG_REGION } from "../shell/Sidebar";
-import { WindowLayer } from "../shell/WindowLayer";
+import { CheckIcon, TrashIcon } from "../kit/icons";
+import { useModalLayer } from "../kit/ModalFrame";
+import { DRAG_REGION } from "../kit/dragRegion";
+import { WindowLayer } from "../kit/WindowLayer";
 import { BillingSwitch, ColorPicker, Field, INPUT_CLASS, NumberInput } from "./ProjectFields";
 import { canSave, forSave, isStored, newProject, parseMinimum, parseRate } from "./projectDraft";
 

@@ -1,6 +1,6 @@
 // The editor's form controls: labelled fields, the colour swatches, the billing switch.
 import type { ReactNode } from "react";
-import { NumberField } from "../shell/NumberField";
+import { NumberField } from "../kit/NumberField";
 import { PROJECT_COLORS } from "./colors";
 
 export const INPUT_CLASS =

@@ -1,9 +1,9 @@
 import { useState } from "react";
 import type { Project } from "../store/types";
-import type { ProjectsViewProps } from "../shell/viewProps";
-import { FolderIcon } from "../shell/icons";
-import { ListHeader } from "../shell/ListHeader";
-import { DRAG_REGION } from "../shell/Sidebar";
+import type { ProjectsViewProps } from "../kit/viewProps";
+import { FolderIcon } from "../kit/icons";
+import { ListHeader } from "../kit/ListHeader";
+import { DRAG_REGION } from "../kit/dragRegion";
 import { ProjectEditor } from "./ProjectEditor";
 import { ProjectRow } from "./ProjectRow";
 

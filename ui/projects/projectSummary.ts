@@ -1,6 +1,6 @@
 // The texts of one row of the projects list.
 import type { Project } from "../store/types";
-import { formatNumberNo } from "../shell/format";
+import { formatNumberNo } from "../kit/format";
 
 export function clientLabel(project: Project): string {
   return project.client === "" ? "No client" : project.client;

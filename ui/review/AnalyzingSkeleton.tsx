@@ -1,4 +1,4 @@
-import { SparkleIcon } from "../shell/icons";
+import { SparkleIcon } from "../kit/icons";
 
 const ROWS = [0, 1, 2, 3];
 

@@ -1,6 +1,6 @@
 import { render, screen } from "@testing-library/react";
 import { DayBreakdown } from "./DayBreakdown";
-import { makeBlock, makeEntry } from "./testFixtures";
+import { makeBlock, makeEntry } from "../../tests/ui/support/review/testFixtures";
 
 describe("DayBreakdown", () => {
   it("shares the whole bar among the kept parts, with a tooltip and a legend line each", () => {

@@ -1,5 +1,5 @@
 import type { Block } from "../capture/blocks";
-import { formatDuration } from "../shell/format";
+import { formatDuration } from "../kit/format";
 import type { Entry } from "../store/types";
 import { breakdownParts } from "./dayFigures";
 

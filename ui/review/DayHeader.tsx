@@ -1,6 +1,6 @@
-import { DRAG_REGION } from "../shell/Sidebar";
-import { dayLabel, formatDuration, formatHours, shiftDateKey, todayKey } from "../shell/format";
-import { ChevronLeftIcon, ChevronRightIcon, SparkleIcon, SpinnerIcon } from "../shell/icons";
+import { DRAG_REGION } from "../kit/dragRegion";
+import { dayLabel, formatDuration, formatHours, shiftDateKey, todayKey } from "../kit/format";
+import { ChevronLeftIcon, ChevronRightIcon, SparkleIcon, SpinnerIcon } from "../kit/icons";
 
 export interface DayHeaderProps {
   date: string;

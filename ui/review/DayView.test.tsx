@@ -1,9 +1,9 @@
 import { render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { shiftDateKey, todayKey } from "../shell/format";
-import type { DayViewProps } from "../shell/viewProps";
+import { shiftDateKey, todayKey } from "../kit/format";
+import type { DayViewProps } from "./dayViewProps";
 import { DayView } from "./DayView";
-import { makeBlock, makeEntry, makeProject } from "./testFixtures";
+import { makeBlock, makeEntry, makeProject } from "../../tests/ui/support/review/testFixtures";
 
 function renderDay(over: Partial<DayViewProps> = {}) {
   const props: DayViewProps = {

@@ -4,7 +4,7 @@ import { AppBreakdown } from "../capture/AppBreakdown";
 import { ScreenPermissionPrompt } from "../capture/PermissionPrompt";
 import { Timeline } from "../capture/Timeline";
 import { TIMELINE_CAPTION_HEIGHT } from "../capture/TimelineZoom";
-import type { DayViewProps } from "../shell/viewProps";
+import type { DayViewProps } from "./dayViewProps";
 import { DayBreakdown } from "./DayBreakdown";
 import { DayHeader } from "./DayHeader";
 import { billableMinutes, shownEntries } from "./dayFigures";

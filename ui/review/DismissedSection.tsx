@@ -1,5 +1,5 @@
-import { formatMinutes } from "../shell/format";
-import { ChevronRightIcon, TrashIcon, UndoIcon } from "../shell/icons";
+import { formatMinutes } from "../kit/format";
+import { ChevronRightIcon, TrashIcon, UndoIcon } from "../kit/icons";
 import type { Entry } from "../store/types";
 import { IconButton } from "./IconButton";
 

@@ -1,5 +1,5 @@
-import { formatMinutes } from "../shell/format";
-import { SparkleIcon } from "../shell/icons";
+import { formatMinutes } from "../kit/format";
+import { SparkleIcon } from "../kit/icons";
 import type { Entry, Project } from "../store/types";
 import { BillableChip, ProjectDot } from "./BillableChip";
 import { projectColor } from "./entryLook";

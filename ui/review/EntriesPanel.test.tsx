@@ -3,8 +3,8 @@ import userEvent from "@testing-library/user-event";
 import type { Block } from "../capture/blocks";
 import type { Entry } from "../store/types";
 import { EntriesPanel, type EntriesPanelProps } from "./EntriesPanel";
-import { setPageVisibility } from "../shell/testVisibility";
-import { makeBlock, makeEntry, makeProject } from "./testFixtures";
+import { setPageVisibility } from "../../tests/ui/support/kit/testVisibility";
+import { makeBlock, makeEntry, makeProject } from "../../tests/ui/support/review/testFixtures";
 
 function renderPanel(over: Partial<EntriesPanelProps> = {}) {
   const props: EntriesPanelProps = {

@@ -1,7 +1,7 @@
 import { useState } from "react";
 import type { Block } from "../capture/blocks";
-import { formatHours, formatMinutes } from "../shell/format";
-import { CheckIcon, CopyIcon } from "../shell/icons";
+import { formatHours, formatMinutes } from "../kit/format";
+import { CheckIcon, CopyIcon } from "../kit/icons";
 import type { Entry, Project } from "../store/types";
 import { AnalyzingSkeleton } from "./AnalyzingSkeleton";
 import { billableMinutes, shownEntries, totalMinutes } from "./dayFigures";

@@ -2,7 +2,7 @@ import { render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import type { Entry, Project } from "../store/types";
 import { EntryDetailsDialog, type EntryDetailsDialogProps } from "./EntryDetailsDialog";
-import { makeEntry, makeProject } from "./testFixtures";
+import { makeEntry, makeProject } from "../../tests/ui/support/review/testFixtures";
 
 const PROJECTS = [makeProject({ name: "Portal", client: "ACME" }), makeProject({ id: 2, name: "Intranet", client: "Globex", billable: false })];
 

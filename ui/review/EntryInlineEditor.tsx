@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from "react";
-import { CloseIcon } from "../shell/icons";
-import { NumberField } from "../shell/NumberField";
+import { CloseIcon } from "../kit/icons";
+import { NumberField } from "../kit/NumberField";
 import type { Entry, Project } from "../store/types";
 import { findProject } from "./entryLook";
 import { inlineMinutes, withProject } from "./entryDraft";

@@ -2,7 +2,7 @@ import { render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import type { Entry, Project } from "../store/types";
 import { EntryRow } from "./EntryRow";
-import { makeEntry, makeProject } from "./testFixtures";
+import { makeEntry, makeProject } from "../../tests/ui/support/review/testFixtures";
 
 function renderRow(entry: Entry, projects: Project[] = [makeProject()]) {
   const actions = {

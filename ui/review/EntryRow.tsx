@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
-import { formatHours, formatMinutes } from "../shell/format";
-import { CheckIcon, ChevronRightIcon, CloseIcon, PencilIcon, TrashIcon, UndoIcon } from "../shell/icons";
+import { formatHours, formatMinutes } from "../kit/format";
+import { CheckIcon, ChevronRightIcon, CloseIcon, PencilIcon, TrashIcon, UndoIcon } from "../kit/icons";
 import type { Entry, Project } from "../store/types";
 import { BillableChip, ProjectDot } from "./BillableChip";
 import { ConfidenceBar } from "./ConfidenceBar";

@@ -2,13 +2,13 @@ import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import type { Entry } from "../store/types";
 import { ExportDialog } from "./ExportDialog";
-import { makeEntry } from "./testFixtures";
+import { makeEntry } from "../../tests/ui/support/review/testFixtures";
 
 const fake = vi.hoisted(() => ({
   copyText: vi.fn<(text: string) => Promise<void>>(),
   setEntryStatus: vi.fn<(id: number, status: string) => Promise<void>>(),
 }));
-vi.mock("../shell/backend", () => ({ backend: fake }));
+vi.mock("../kit/ipcBackend", () => ({ backend: fake }));
 
 beforeEach(() => {
   fake.copyText.mockReset().mockResolvedValue(undefined);

@@ -1,7 +1,7 @@
 import { useMemo, useRef, useState } from "react";
-import { backend } from "../shell/backend";
-import { CloseIcon, CopyIcon } from "../shell/icons";
-import { ModalFrame } from "../shell/ModalFrame";
+import { backend } from "../kit/ipcBackend";
+import { CloseIcon, CopyIcon } from "../kit/icons";
+import { ModalFrame } from "../kit/ModalFrame";
 import type { Entry } from "../store/types";
 import { isSettled } from "./entryLook";
 import { copyExport } from "./exportCopy";

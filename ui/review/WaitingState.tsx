@@ -1,9 +1,9 @@
 import { useEffect, useState } from "react";
 import type { Block } from "../capture/blocks";
 import { AppIcon } from "../capture/AppIcon";
-import { formatClock, formatMinutes } from "../shell/format";
-import { SparkleIcon } from "../shell/icons";
-import { usePageVisible } from "../shell/pageVisibility";
+import { formatClock, formatMinutes } from "../kit/format";
+import { SparkleIcon } from "../kit/icons";
+import { usePageVisible } from "../kit/pageVisibility";
 import { READY_MINUTES, waitingSummary } from "./waiting";
 
 export interface WaitingStateProps {

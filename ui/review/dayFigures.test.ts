@@ -1,5 +1,5 @@
 import { billableMinutes, breakdownParts, shownEntries } from "./dayFigures";
-import { makeBlock, makeEntry } from "./testFixtures";
+import { makeBlock, makeEntry } from "../../tests/ui/support/review/testFixtures";
 
 const MIN = 60;
 

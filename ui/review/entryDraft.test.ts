@@ -1,5 +1,5 @@
 import { chooseProjectName, descriptionRows, dialogMinutes, draftOf, inlineMinutes, isDraftChanged, savedFromDraft } from "./entryDraft";
-import { makeEntry, makeProject } from "./testFixtures";
+import { makeEntry, makeProject } from "../../tests/ui/support/review/testFixtures";
 
 describe("typed minutes", () => {
   it.each([

@@ -1,5 +1,5 @@
 import { confidenceColor, isAtMinimumBilling, projectColor } from "./entryLook";
-import { makeEntry, makeProject } from "./testFixtures";
+import { makeEntry, makeProject } from "../../tests/ui/support/review/testFixtures";
 
 describe("projectColor", () => {
   const projects = [makeProject({ name: "Portal", color: "#f58ab8" }), makeProject({ id: 2, name: "Portal", color: "#30d158" })];

@@ -1,5 +1,5 @@
 import { copyExport, exportLabel } from "./exportCopy";
-import { makeEntry } from "./testFixtures";
+import { makeEntry } from "../../tests/ui/support/review/testFixtures";
 
 function fakeOps(failOn?: { copy?: boolean; statusId?: number }) {
   const calls: string[] = [];

@@ -1,5 +1,5 @@
 import { csvCell, formatExport, markdownCell } from "./exportFormat";
-import { makeEntry } from "./testFixtures";
+import { makeEntry } from "../../tests/ui/support/review/testFixtures";
 
 describe("csvCell", () => {
   it.each([

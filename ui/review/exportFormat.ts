@@ -1,4 +1,4 @@
-import { formatHours } from "../shell/format";
+import { formatHours } from "../kit/format";
 import type { Entry } from "../store/types";
 
 export type ExportFormatKey = "csv" | "markdown" | "text";

@@ -1,5 +1,5 @@
 import { newProjectFor, paletteIndex } from "./newProject";
-import { makeEntry } from "./testFixtures";
+import { makeEntry } from "../../tests/ui/support/review/testFixtures";
 
 const PALETTE = ["c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7"];
 

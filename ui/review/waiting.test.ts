@@ -1,5 +1,5 @@
 import { waitingSummary } from "./waiting";
-import { makeBlock } from "./testFixtures";
+import { makeBlock } from "../../tests/ui/support/review/testFixtures";
 
 const NOW = 100_000;
 

@@ -1,13 +1,13 @@
 import { APP_ICON_URL } from "../assets/appIcon";
 import { AI_LANGUAGES } from "../drafts/languages";
-import { usePlatformText } from "../shell/platformText";
+import { usePlatformText } from "../kit/platformText";
 import { Dropdown } from "./Dropdown";
 import { SectionGlyph } from "./glyphs";
 import { DETAIL_OPTIONS, ENGINE_OPTIONS, engineName } from "./options";
-import { MONO_INPUT, SettingsCard, SettingsField, SettingsSection } from "./parts";
-import { SecretField } from "./SecretField";
+import { MONO_INPUT, SettingsCard, SettingsField, SettingsSection } from "../kit/settingsParts";
+import { SecretField } from "../kit/SecretField";
 import type { SectionProps } from "./sectionProps";
-import { ChevronDownIcon, ChevronRightIcon } from "../shell/icons";
+import { ChevronDownIcon, ChevronRightIcon } from "../kit/icons";
 
 const LANGUAGE_OPTIONS = AI_LANGUAGES.map((l) => ({ value: l.value, label: l.label }));
 

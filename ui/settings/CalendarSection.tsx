@@ -1,7 +1,7 @@
 import { GoogleCalendarPanel } from "../calendar/GoogleCalendarPanel";
 import { checkFeedAddress } from "../calendar/feedAddress";
-import { MONO_INPUT, SettingsCard, SettingsField, SettingsSection } from "./parts";
-import { SecretField } from "./SecretField";
+import { MONO_INPUT, SettingsCard, SettingsField, SettingsSection } from "../kit/settingsParts";
+import { SecretField } from "../kit/SecretField";
 import type { SectionProps } from "./sectionProps";
 
 /** Why the stored feed address is not read, by the check the feed requests go through; null when it is read or empty. */

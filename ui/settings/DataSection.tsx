@@ -1,5 +1,5 @@
-import { usePlatformText } from "../shell/platformText";
-import { SettingsCard, SettingsSection } from "./parts";
+import { usePlatformText } from "../kit/platformText";
+import { SettingsCard, SettingsSection } from "../kit/settingsParts";
 import type { SectionProps } from "./sectionProps";
 
 const BUTTON = "rounded-lg border border-line-strong bg-card-2 px-3 py-1.5 text-[12.5px] font-medium text-ink";

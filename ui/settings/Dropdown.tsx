@@ -1,5 +1,5 @@
 import { useEffect, useId, useRef, useState, type KeyboardEvent } from "react";
-import { CheckIcon, ChevronDownIcon } from "../shell/icons";
+import { CheckIcon, ChevronDownIcon } from "../kit/icons";
 
 export interface DropdownOption {
   value: string;

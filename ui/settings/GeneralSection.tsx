@@ -1,8 +1,8 @@
-import { usePlatformText } from "../shell/platformText";
+import { usePlatformText } from "../kit/platformText";
 import { Dropdown } from "./Dropdown";
 import { LoginItemRow } from "./LoginItemRow";
 import { ROUNDING_OPTIONS } from "./options";
-import { MONO_INPUT, SettingsCard, SettingsField, SettingsRow, SettingsSection } from "./parts";
+import { MONO_INPUT, SettingsCard, SettingsField, SettingsRow, SettingsSection } from "../kit/settingsParts";
 import type { SectionProps } from "./sectionProps";
 import { SoftwareUpdateRow } from "./SoftwareUpdateRow";
 import { Switch } from "./Switch";

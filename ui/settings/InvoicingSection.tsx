@@ -1,7 +1,7 @@
-import { NumberTextField } from "../shell/NumberField";
+import { NumberTextField } from "../kit/NumberField";
 import { Dropdown, type DropdownOption } from "./Dropdown";
 import { CURRENCY_OPTIONS, INVOICE_LANGUAGE_OPTIONS } from "./options";
-import { MONO_INPUT, SettingsCard, SettingsField, SettingsSection, TEXT_INPUT } from "./parts";
+import { MONO_INPUT, SettingsCard, SettingsField, SettingsSection, TEXT_INPUT } from "../kit/settingsParts";
 import type { SectionProps } from "./sectionProps";
 
 type Field =

@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
-import type { Backend } from "../shell/backend";
-import { SettingsRow } from "./parts";
+import type { Backend } from "../store/backend";
+import { SettingsRow } from "../kit/settingsParts";
 import { Switch } from "./Switch";
 
 const LABEL = "Start Pelmor at login";

@@ -1,5 +1,5 @@
-import { usePlatformText } from "../shell/platformText";
-import { SettingsCard, SettingsField, SettingsSection, TEXT_INPUT } from "./parts";
+import { usePlatformText } from "../kit/platformText";
+import { SettingsCard, SettingsField, SettingsSection, TEXT_INPUT } from "../kit/settingsParts";
 import type { SectionProps } from "./sectionProps";
 
 export function PrivacySection({ value, onChange }: SectionProps) {

@@ -1,9 +1,9 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import type { Backend } from "../shell/backend";
+import type { Backend } from "../store/backend";
 import type { SettingsMap, TrackingStatus } from "../store/types";
-import { makeStatus } from "../store/testFixtures";
+import { makeStatus } from "../../tests/ui/support/store/testFixtures";
 import { createUpdates, type UpdateState } from "../updates/updateState";
 import { SettingsView } from "./SettingsView";
 import { updateStatusText } from "./SoftwareUpdateRow";

@@ -1,8 +1,9 @@
 import { useEffect, useState, type ComponentType } from "react";
-import { backend as defaultBackend, type Backend } from "../shell/backend";
-import { DRAG_REGION } from "../shell/Sidebar";
-import type { SettingsViewProps } from "../shell/viewProps";
-import { noteSection, openingSection, sectionShown } from "../shell/windowPlace";
+import { backend as defaultBackend } from "../kit/ipcBackend";
+import type { Backend } from "../store/backend";
+import { DRAG_REGION } from "../kit/dragRegion";
+import type { SettingsViewProps } from "../kit/viewProps";
+import { noteSection, openingSection, sectionShown } from "../kit/windowPlace";
 import { settingValue } from "../store/settings";
 import type { Updates } from "../updates/updateState";
 import { updates as pageUpdates } from "../updates/updates";

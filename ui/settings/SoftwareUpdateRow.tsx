@@ -1,8 +1,8 @@
-import { buildText } from "../shell/buildText";
+import { buildText } from "../kit/buildText";
 import type { UpdateState, Updates } from "../updates/updateState";
 import { useUpdateState } from "../updates/useUpdateState";
 import { useAppVersion } from "./useAppVersion";
-import { SettingsRow } from "./parts";
+import { SettingsRow } from "../kit/settingsParts";
 
 export function updateStatusText(state: UpdateState): string | null {
   switch (state.phase) {

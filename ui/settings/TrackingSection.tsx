@@ -1,7 +1,7 @@
 import { ScreenPermissionPrompt } from "../capture/PermissionPrompt";
 import { Dropdown } from "./Dropdown";
 import { IDLE_OPTIONS } from "./options";
-import { SettingsCard, SettingsField, SettingsSection } from "./parts";
+import { SettingsCard, SettingsField, SettingsSection } from "../kit/settingsParts";
 import type { SectionProps } from "./sectionProps";
 
 /** Whether the macOS Screen Recording prompt applies: only a Mac without title access. */

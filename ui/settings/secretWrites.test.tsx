@@ -3,7 +3,7 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { LocalStorageBackend } from "../store/localStorageBackend";
-import { SECRET_PAUSE_MS } from "./SecretField";
+import { SECRET_PAUSE_MS } from "../kit/SecretField";
 
 /** The shell's backend over memory; writes counted per key. */
 function countingStore() {
@@ -48,9 +48,9 @@ async function openSettings(section: string) {
 }
 
 // The whole interface is a large module graph: loaded once, outside the tests' time.
-let AppRoot: typeof import("../shell/AppRoot").AppRoot;
+let AppRoot: typeof import("../app/AppRoot").AppRoot;
 beforeAll(async () => {
-  const root = await import("../shell/AppRoot");
+  const root = await import("../app/AppRoot");
   AppRoot = root.AppRoot;
   await root.loadSettingsView();
 }, 120_000);

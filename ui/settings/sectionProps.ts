@@ -1,5 +1,5 @@
-import type { Backend } from "../shell/backend";
-import type { SettingsViewProps } from "../shell/viewProps";
+import type { Backend } from "../store/backend";
+import type { SettingsViewProps } from "../kit/viewProps";
 import type { Updates } from "../updates/updateState";
 
 /** What every section gets: the view's properties, the reader of a setting, and the shell seams. */

@@ -1,6 +1,6 @@
 // The interface's one way to data and to the core, as a contract only. It lives with
 // the stored types so that the browser store can implement it without reaching up to
-// the shell, which picks the implementation.
+// the kit, whose ipcBackend picks the implementation.
 import type { Entry, EntryStatus, Invoice, InvoiceStatus, Project, SettingsMap, Span, SpanInput, TrackingStatus } from "./types";
 
 export type ScreenPermission = "granted" | "denied" | "na";

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { makeEntry } from "./testFixtures";
+import { makeEntry } from "../../tests/ui/support/store/testFixtures";
 import { LocalStorageBackend } from "./localStorageBackend";
 import type { Entry, Invoice, Project, Span } from "./types";
 

@@ -1,5 +1,5 @@
 // The page's one instance of the update run, over the shell's modules.
-import { backend } from "../shell/backend";
+import { backend } from "../kit/ipcBackend";
 import { createUpdates } from "./updateState";
 
 export const updates = createUpdates({

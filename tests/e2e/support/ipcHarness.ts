@@ -1,5 +1,5 @@
 // Puts the shell's Backend client on the page, for the real-core round trips.
-import { IpcBackend } from "../../../ui/shell/backend";
+import { IpcBackend } from "../../../ui/kit/ipcBackend";
 
 declare global {
   interface Window {
