@@ -1,6 +1,6 @@
 // The interface's one root component: the rail, the selected view, the confirmation
 // dialog and the toast, over the state and actions of useAppRoot.
-import { lazy, memo, Suspense, useEffect, useState } from "react";
+import { memo, useEffect, useState } from "react";
 import { DayView } from "../review/DayView";
 import { InvoicesView } from "../invoices/InvoicesView";
 import { ProjectsView } from "../projects/ProjectsView";
@@ -27,16 +27,16 @@ export function loadSettingsView(): Promise<SettingsModule> {
   settingsLoad ??= import("../settings/SettingsView").then((m) => (settingsModule = m));
   return settingsLoad;
 }
-const LazySettingsView = lazy(async () => ({ default: (await loadSettingsView()).SettingsView }));
-
+// The loaded view's type never changes once it is drawn: swapping a lazy tree
+// for the loaded component on a later render would remount it and lose its
+// state (the open section jumped back to the first one during an update check).
 function SettingsView(props: SettingsViewProps) {
-  const Loaded = settingsModule?.SettingsView;
-  if (Loaded) return <Loaded {...props} />;
-  return (
-    <Suspense fallback={<section aria-label="Settings" className="h-full" />}>
-      <LazySettingsView {...props} />
-    </Suspense>
-  );
+  const [loaded, setLoaded] = useState(settingsModule);
+  useEffect(() => {
+    if (!loaded) void loadSettingsView().then(setLoaded, () => {});
+  }, [loaded]);
+  if (!loaded) return <section aria-label="Settings" className="h-full" />;
+  return <loaded.SettingsView {...props} />;
 }
 
 /** After the frame that shows what is rendered now, when the page is otherwise idle. */
