@@ -1,9 +1,9 @@
 // Calendar feeds: the meetings of a day from a feed of 300 series with years of
 // history (first read ≤ 150 ms, the next day from the cached feed ≤ 20 ms) and
-// from a feed of 10,000 events (one day ≤ 60 ms, beside the parse of its text
-// alone, which no day's selection can save). Each figure is the median and the
-// slowest of several runs; the first two also say whether every meeting of the
-// day was found. Asserts nothing.
+// from a feed of 10,000 events (one day ≤ 60 ms, and how much of it is the one
+// pass over the feed's text that every first read pays). Each figure is the
+// median and the slowest of several runs; the first two also say whether every
+// meeting of the day was found. Asserts nothing.
 import ICAL from "ical.js";
 import { dayBounds, shiftDateKey } from "../../ui/kit/format";
 import { prepareFeed } from "../../ui/calendar/icsEvents";
@@ -80,21 +80,19 @@ function tenThousand(): string {
 
 function oneDayOfMany(runs = 15): void {
   const text = tenThousand();
-  const parse: number[] = [];
+  const prepare: number[] = [];
   const day: number[] = [];
   let count = 0;
   for (let run = 0; run < runs; run++) {
-    const [, parseMs] = timed(() => ICAL.parse(text));
+    const [, prepareMs] = timed(() => prepareFeed(ICAL, text));
     const [found, ms] = timed(() => meetingsOfFeed(prepareFeed(ICAL, text), dayBounds(DATE)));
     if (run === 0) continue;
-    parse.push(parseMs);
+    prepare.push(prepareMs);
     day.push(ms);
     count = found.length;
   }
-  const median = (list: number[]) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)]!;
-  const ratio = (median(day) / median(parse)).toFixed(2);
-  report("feed of 10,000 events: one day", day, 60, `, ${count} meetings, ${ratio}× the parse alone`);
-  report("  of which the parse alone", parse, 60);
+  report("feed of 10,000 events: one day", day, 60, `, ${count} meetings`);
+  report("  of which reading the feed's text", prepare, 60);
 }
 
 longHistory();

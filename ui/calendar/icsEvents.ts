@@ -1,8 +1,10 @@
-// A feed's events, read once when it is parsed and kept with it. Only what picks
-// a day's candidates is read from every event (its wall-clock times, whether it
-// recurs, is cancelled or moves an occurrence); the parser's event is built only
-// for the candidates of a day asked for, once, and kept.
+// A feed's events, read once when it is fetched and kept with it. Only what picks
+// a day's candidates is read from every event's raw lines (its wall-clock times,
+// whether it recurs, is cancelled or moves an occurrence); the parser reads an
+// event's text and builds its event only for the candidates of a day asked for,
+// once, and keeps them.
 import type ICALModule from "ical.js";
+import { scanFeed, type RawEvent } from "./icsFeedScan";
 import { instantOf, type IcalTime } from "./icsInstant";
 
 type ICAL = typeof ICALModule;
@@ -10,8 +12,7 @@ export type IcalEvent = InstanceType<ICAL["Event"]>;
 export type IcalComponent = InstanceType<ICAL["Component"]>;
 export type { IcalTime };
 
-type JCalProperty = [string, Record<string, unknown>, string, ...unknown[]];
-type JCal = [string, JCalProperty[], JCal[]];
+type JCal = [string, unknown[], JCal[]];
 
 /** Built events: absent = not yet built; null = unreadable, left out. */
 export interface Built {
@@ -27,7 +28,14 @@ export interface Built {
   length: number;
 }
 
-export interface FeedEvent {
+/** A VEVENT's text in the feed, parsed on first need: absent = not yet, null = it does not parse. */
+export interface EventBlock {
+  from: number;
+  to: number;
+  jcal?: JCal | null;
+}
+
+export interface FeedEvent extends EventBlock {
   /** Position in the feed (ties in start keep the feed's order). */
   order: number;
   uid: string;
@@ -42,8 +50,6 @@ export interface FeedEvent {
   wallEnd: number;
   /** Latest wall-clock UNTIL of its rules, Infinity when any may run on. */
   wallUntil: number;
-  /** Its jCal, for building. */
-  jcal: JCal;
   /** The parser's event, built on first need. */
   built?: Built | null;
   /** Set once known: no occurrence of this series shows at or after this instant. */
@@ -52,34 +58,18 @@ export interface FeedEvent {
 
 export interface ParsedFeed {
   ical: ICAL;
+  /** The feed's text, which the blocks point into. */
+  text: string;
+  /** The calendar with its zones (and no events): the parent of every built event. */
   root: IcalComponent;
   events: FeedEvent[];
   /** UID → its RECURRENCE-ID events, for building a series. */
-  overrides: Map<string, JCal[]>;
+  overrides: Map<string, EventBlock[]>;
 }
 
-/** The properties that pick a day's candidates, the first of each, in one pass. */
-interface KeyProperties {
-  uid?: JCalProperty;
-  "recurrence-id"?: JCalProperty;
-  status?: JCalProperty;
-  dtstart?: JCalProperty;
-  dtend?: JCalProperty;
-  duration?: JCalProperty;
-  rrule?: JCalProperty;
-  rdate?: JCalProperty;
-}
-const KEY_NAMES = new Set(["uid", "recurrence-id", "status", "dtstart", "dtend", "duration", "rrule", "rdate"]);
-
-function propertiesOf(v: JCal): KeyProperties {
-  const found: Record<string, JCalProperty> = {};
-  for (const p of v[1]) if (KEY_NAMES.has(p[0]) && !(p[0] in found)) found[p[0]] = p;
-  return found;
-}
-
-/** Seconds of "YYYY-MM-DDTHH:MM:SS" (Z or not) or "YYYY-MM-DD", read as UTC; NaN otherwise. */
-function wallSeconds(value: unknown): number {
-  if (typeof value !== "string" || value.length < 10) return NaN;
+/** Seconds of "YYYYMMDDTHHMMSS" (Z or not) or "YYYYMMDD", read as UTC; NaN otherwise. */
+function wallSeconds(value: string | null | undefined): number {
+  if (value == null || (value.length !== 8 && value.length < 15)) return NaN;
   // Digits read in place: this runs twice for every event of a feed.
   const n = (at: number, width: number) => {
     let x = 0;
@@ -90,15 +80,15 @@ function wallSeconds(value: unknown): number {
     }
     return x;
   };
-  const time = value.length >= 19;
-  return Date.UTC(n(0, 4), n(5, 2) - 1, n(8, 2), time ? n(11, 2) : 0, time ? n(14, 2) : 0, time ? n(17, 2) : 0) / 1000;
+  const time = value.length >= 15;
+  return Date.UTC(n(0, 4), n(4, 2) - 1, n(6, 2), time ? n(9, 2) : 0, time ? n(11, 2) : 0, time ? n(13, 2) : 0) / 1000;
 }
 
 /** Seconds of a DURATION text; a feed has few distinct ones, so each is read once. */
-function durationReader(ical: ICAL): (value: unknown) => number {
+function durationReader(ical: ICAL): (value: string | null) => number {
   const known = new Map<string, number>();
   return (value) => {
-    if (typeof value !== "string") return NaN;
+    if (value === null) return NaN;
     let seconds = known.get(value);
     if (seconds === undefined) {
       try {
@@ -112,94 +102,74 @@ function durationReader(ical: ICAL): (value: unknown) => number {
   };
 }
 
-function isCancelled(property: JCalProperty | undefined): boolean {
-  const status = property?.[3];
-  return typeof status === "string" && status.trim().toUpperCase() === "CANCELLED";
+const UNTIL = /(?:^|;)UNTIL=([^;]*)/gi;
+
+/** A rule's UNTIL as the parser reads it (the last one given), Infinity without. */
+function ruleUntil(rule: string): number {
+  let until: string | undefined;
+  for (const m of rule.matchAll(UNTIL)) until = m[1];
+  const seconds = wallSeconds(until);
+  return Number.isFinite(seconds) ? seconds : Infinity;
 }
 
-function latestUntil(v: JCal): number {
+function latestUntil(rules: string[]): number {
   let latest = -Infinity;
-  for (const p of v[1]) {
-    if (p[0] !== "rrule") continue;
-    const until = (p[3] as { until?: unknown } | undefined)?.until;
-    const seconds = wallSeconds(until);
-    if (!Number.isFinite(seconds)) return Infinity;
-    latest = Math.max(latest, seconds);
-  }
+  for (const rule of rules) latest = Math.max(latest, ruleUntil(rule));
   return latest;
 }
 
+/** A live, timed event's candidate fields (all-day events are not meetings, so never one). */
+function feedEvent(raw: RawEvent, order: number, uid: string, durationSeconds: (value: string | null) => number): FeedEvent {
+  const wallStart = wallSeconds(raw.dtstart);
+  const { dtend, duration, rdate } = raw;
+  const wallEnd = dtend !== undefined ? wallSeconds(dtend) : duration !== undefined ? wallStart + durationSeconds(duration) : wallStart;
+  const recurs = !raw.recurrenceId && (raw.rrules.length > 0 || rdate);
+  const wallUntil = !recurs ? wallStart : rdate ? Infinity : latestUntil(raw.rrules);
+  return { from: raw.from, to: raw.to, order, uid, recurs, rdate, wallStart, wallEnd, wallUntil };
+}
+
+/** The calendar's own part as the parser's root; throws when it does not parse. */
+function rootOf(ical: ICAL, calendar: string): IcalComponent {
+  const jcal = ical.parse(calendar) as JCal;
+  if (!Array.isArray(jcal) || jcal[0] !== "vcalendar") throw new Error("not a calendar");
+  return new ical.Component(jcal);
+}
+
 /**
- * The feed's jCal. A feed in which some event does not parse is parsed again
- * event by event, and the events that do not parse are left out.
+ * Reads a whole feed's text; throws when it is not a calendar (no VCALENDAR at
+ * its root, or its own part or zones do not parse). Events are only split off
+ * here; one whose text does not parse is left out when a day first asks for it.
  */
-function parseCalendar(ical: ICAL, text: string): JCal {
-  let whole: unknown;
-  try {
-    whole = ical.parse(text);
-  } catch {
-    whole = parseEventByEvent(ical, text);
-  }
-  if (!Array.isArray(whole) || whole[0] !== "vcalendar") throw new Error("not a calendar");
-  return whole as JCal;
-}
-
-const BEGIN_EVENT = /^BEGIN:VEVENT\s*$/i;
-const END_EVENT = /^END:VEVENT\s*$/i;
-
-function parseEventByEvent(ical: ICAL, text: string): JCal {
-  const rest: string[] = [];
-  const events: string[][] = [];
-  let current: string[] | null = null;
-  for (const line of text.split(/\r?\n/)) {
-    if (!current && BEGIN_EVENT.test(line)) current = [];
-    if (current) current.push(line);
-    else rest.push(line);
-    if (current && END_EVENT.test(line)) {
-      events.push(current);
-      current = null;
-    }
-  }
-  const calendar = ical.parse(rest.join("\r\n")) as JCal;
-  if (!Array.isArray(calendar) || calendar[0] !== "vcalendar") throw new Error("not a calendar");
-  for (const lines of events) {
-    try {
-      const event = ical.parse(lines.join("\r\n")) as JCal;
-      if (event[0] === "vevent") calendar[2].push(event);
-    } catch {
-      // An event that does not parse is left out; the others stay.
-    }
-  }
-  return calendar;
-}
-
-/** Reads a whole feed's text; throws when it is not a calendar (no VCALENDAR at its root). */
 export function prepareFeed(ical: ICAL, text: string): ParsedFeed {
-  const jcal = parseCalendar(ical, text);
-  const root = new ical.Component(jcal);
-  const feed: ParsedFeed = { ical, root, events: [], overrides: new Map() };
+  const scanned = scanFeed(text);
+  const feed: ParsedFeed = { ical, text, root: rootOf(ical, scanned.calendar), events: [], overrides: new Map() };
   const durationSeconds = durationReader(ical);
-  jcal[2].forEach((v, order) => {
-    if (v[0] !== "vevent") return;
-    const p = propertiesOf(v);
-    const uid = String(p.uid?.[3] ?? "");
-    const override = !!p["recurrence-id"];
-    // A moved occurrence is also an event of its own; a cancelled one only hides
-    // the occurrence it replaces.
-    if (override) feed.overrides.set(uid, [...(feed.overrides.get(uid) ?? []), v]);
-    if (isCancelled(p.status)) return;
-    const start = p.dtstart;
-    if (start?.[2] === "date") return; // all-day events are not meetings
-    const wallStart = wallSeconds(start?.[3]);
-    const end = p.dtend;
-    const duration = p.duration;
-    const wallEnd = end ? wallSeconds(end[3]) : duration ? wallStart + durationSeconds(duration[3]) : wallStart;
-    const rdate = !!p.rdate;
-    const recurs = !override && (!!p.rrule || rdate);
-    const wallUntil = !recurs ? wallStart : rdate ? Infinity : latestUntil(v);
-    feed.events.push({ order, uid, recurs, rdate, wallStart, wallEnd, wallUntil, jcal: v });
+  scanned.events.forEach((raw, order) => {
+    const uid = raw.uid ?? "";
+    const item = raw.cancelled || raw.allDay ? null : feedEvent(raw, order, uid, durationSeconds);
+    // A moved occurrence is also an event of its own (the two share its block and
+    // its parse); a cancelled one only hides the occurrence it replaces.
+    if (raw.recurrenceId) {
+      const block = item ?? { from: raw.from, to: raw.to };
+      const known = feed.overrides.get(uid);
+      if (known) known.push(block);
+      else feed.overrides.set(uid, [block]);
+    }
+    if (item) feed.events.push(item);
   });
   return feed;
+}
+
+/** A block's jCal, parsed once; null when it does not parse as one VEVENT. */
+function jcalOf(feed: ParsedFeed, block: EventBlock): JCal | null {
+  if (block.jcal !== undefined) return block.jcal;
+  try {
+    const jcal = feed.ical.parse(feed.text.slice(block.from, block.to)) as JCal;
+    block.jcal = Array.isArray(jcal) && jcal[0] === "vevent" ? jcal : null;
+  } catch {
+    block.jcal = null;
+  }
+  return block.jcal;
 }
 
 function movedStarts(exceptions: IcalComponent[]): Set<number> {
@@ -226,10 +196,16 @@ export function buildEvent(feed: ParsedFeed, item: FeedEvent): Built | null {
   if (item.built !== undefined) return item.built;
   const { ical, root } = feed;
   try {
-    const component = new ical.Component(item.jcal, root);
+    const jcal = jcalOf(feed, item);
+    if (!jcal) return (item.built = null);
+    const component = new ical.Component(jcal, root);
     // Exceptions are always given: left to itself the parser would relate every
-    // moved event of the whole feed to every series.
-    const exceptions = item.recurs ? (feed.overrides.get(item.uid) ?? []).map((v) => new ical.Component(v, root)) : [];
+    // moved event of the whole feed to every series. One that does not parse replaces nothing.
+    const exceptions: IcalComponent[] = [];
+    for (const block of item.recurs ? (feed.overrides.get(item.uid) ?? []) : []) {
+      const v = jcalOf(feed, block);
+      if (v) exceptions.push(new ical.Component(v, root));
+    }
     const event = new ical.Event(component, { exceptions, strictExceptions: true });
     item.built = { event, moved: movedStarts(exceptions), changed: exceptions.length > 0, length: lengthOf(event) };
   } catch {
