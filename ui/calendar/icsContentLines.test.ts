@@ -44,6 +44,26 @@ describe("content lines", () => {
   });
 });
 
+describe("a parameter read in place or the long way", () => {
+  it.each([
+    ["the only parameter", "DTSTART;VALUE=DATE:20260304", true],
+    ["in lower case", "DTSTART;value=date:20260304", true],
+    ["after another", "DTSTART;TZID=X;VALUE=DATE:20260304", true],
+    ["after a quoted one holding ':' and ';'", 'DTSTART;X-A="p:q;r";VALUE=DATE:20260304', true],
+    ["folded within its name", "DTSTART;VAL\r\n UE=DATE:20260304", true],
+    ["another value that starts alike", "DTSTART;VALUE=DATE-TIME:20260304T100000", false],
+    ["another parameter that ends alike", "DTSTART;X-VALUE=DATE:20260304", false],
+    ["none", "DTSTART:20260304", false],
+    ["only in the value", "DTSTART:VALUE=DATE", false],
+  ])("%s", (_name, text, expected) => {
+    const lines = new ContentLines(text);
+    lines.next();
+    lines.nameIn(["DTSTART"]);
+    expect(lines.locateValue()).toBe(true);
+    expect(lines.paramIs("VALUE", "DATE")).toBe(expected);
+  });
+});
+
 describe("property parts", () => {
   it.each([
     ["no parameters", "DTSTART:20260304T100000Z", { params: new Map(), value: "20260304T100000Z" }],

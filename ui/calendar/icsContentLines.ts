@@ -1,6 +1,7 @@
 // The content lines of an iCalendar text, read in place: a line is a range of the
-// text (its folds included) and is copied out, unfolded, only when asked for, so
-// that a feed's many lines nobody reads cost a search for their end and no more.
+// text (its folds included), and its name, parameters and value are found within
+// that range. Only a folded line or a quoted parameter is copied out to be read,
+// so that a feed's many lines cost a search for their end and few strings.
 //
 //   "DESCRIPTION:a long\r\n  text\r\nDTSTART:..."  →  line 1 = "DESCRIPTION:a long text" (when asked)
 
@@ -11,6 +12,7 @@ const SPACE = 32;
 const QUOTE = 34;
 const COLON = 58;
 const SEMICOLON = 59;
+const EQUALS = 61;
 const BOM = 0xfeff;
 const FOLD = /\r?\n[ \t]/g;
 
@@ -25,15 +27,24 @@ export class ContentLines {
   /** The current line: offset of its first character, and of the end of its last fold (before the line break). */
   start = 0;
   end = 0;
+  /**
+   * The value that locateValue() found: source.slice(valueFrom, valueTo). The
+   * source is the text itself, or the value copied out of a line read the long way.
+   */
+  source = "";
+  valueFrom = 0;
+  valueTo = 0;
   private folded = false;
   private at = 0;
   /** Where the current line's name ends in the text (set by nameIn()); -1 when it was folded. */
   private nameEnd = -1;
+  /** The parameters of a line read the long way by locateValue(), else null. */
+  private split: PropertyParts | null = null;
 
   constructor(readonly text: string) {
     // A byte-order mark and leading blanks are not part of the first line.
     if (text.charCodeAt(0) === BOM) this.at = 1;
-    while (text.charCodeAt(this.at) === SPACE || text.charCodeAt(this.at) === TAB) this.at++;
+    while (isBlank(text.charCodeAt(this.at))) this.at++;
   }
 
   /** Moves to the next line; false at the end of the text. */
@@ -49,14 +60,14 @@ export class ContentLines {
         if (lf < 0) lf = text.length;
         end = lf > this.at && text.charCodeAt(lf - 1) === CR ? lf - 1 : lf;
         this.at = lf + 1;
-        const c = text.charCodeAt(this.at);
-        if (c !== SPACE && c !== TAB) break;
+        if (!isBlank(text.charCodeAt(this.at))) break;
         folded = true;
       }
       if (end > start) {
         this.start = start;
         this.end = end;
         this.folded = folded;
+        this.nameEnd = -1;
         return true;
       }
     }
@@ -82,55 +93,89 @@ export class ContentLines {
       if (c === COLON || c === SEMICOLON || c === LF) break;
     }
     // A name folded in two is rare: only then is the line unfolded to read it.
-    if (i < end && text.charCodeAt(i) === LF) {
-      this.nameEnd = -1;
-      return names.indexOf(nameOf(this.line()));
-    }
+    if (i < end && text.charCodeAt(i) === LF) return names.indexOf(nameOf(this.line()));
     this.nameEnd = i;
     // Compared in place: most lines are none of the names, and cost no string.
     const length = i - this.start;
-    for (let k = 0; k < names.length; k++) if (names[k]!.length === length && this.isAt(this.start, names[k]!)) return k;
+    for (let k = 0; k < names.length; k++) if (names[k]!.length === length && isAt(text, this.start, names[k]!)) return k;
     return -1;
   }
 
-  /** Whether the text at `at` is `word` (upper case), in any case. */
-  private isAt(at: number, word: string): boolean {
-    for (let j = 0; j < word.length; j++) {
-      const c = this.text.charCodeAt(at + j);
-      // ASCII letters only are folded: a name's other characters must match as they are.
-      if (c !== word.charCodeAt(j) && !(c >= 97 && c <= 122 && c - 32 === word.charCodeAt(j))) return false;
+  /**
+   * Finds the current line's value (after nameIn()): all after the first ':'
+   * outside quotes. False when the line is not a well-formed property; a line
+   * read in place (unfolded, no quotes) is not checked further, since only the
+   * parser's reading of its event decides whether that event is readable.
+   */
+  locateValue(): boolean {
+    this.split = null;
+    const { text, end } = this;
+    if (!this.folded && this.nameEnd >= 0) {
+      // Unquoted parameters hold no ':', so the first one ends them.
+      let i = this.nameEnd;
+      while (i < end && text.charCodeAt(i) !== COLON && text.charCodeAt(i) !== QUOTE) i++;
+      if (i < end && text.charCodeAt(i) === COLON) {
+        this.source = text;
+        this.valueFrom = i + 1;
+        this.valueTo = end;
+        return true;
+      }
     }
+    this.split = splitProperty(this.line());
+    if (!this.split) return false;
+    this.source = this.split.value;
+    this.valueFrom = 0;
+    this.valueTo = this.source.length;
     return true;
   }
 
-  /** Whether the current line's value (after nameIn()) is `word` (upper case), in any case and with blanks around it. */
-  valueIs(word: string): boolean {
-    if (this.folded || this.nameEnd < 0 || this.text.charCodeAt(this.nameEnd) !== COLON) {
-      return (this.value() ?? "").trim().toUpperCase() === word;
-    }
-    let from = this.nameEnd + 1;
-    let to = this.end;
-    while (from < to && isBlank(this.text.charCodeAt(from))) from++;
-    while (to > from && isBlank(this.text.charCodeAt(to - 1))) to--;
-    return to - from === word.length && this.isAt(from, word);
-  }
-
-  /** The current line's value (after nameIn()), or null when it is not a well-formed property. */
+  /** The current line's value, or null when it is not a well-formed property. */
   value(): string | null {
-    // Most lines have no parameters and no folds: their value is read in place.
-    if (!this.folded && this.nameEnd >= 0 && this.text.charCodeAt(this.nameEnd) === COLON) {
-      return this.text.slice(this.nameEnd + 1, this.end);
-    }
-    return splitProperty(this.line())?.value ?? null;
+    return this.locateValue() ? this.source.slice(this.valueFrom, this.valueTo) : null;
   }
 
-  /** The current line's parameters and value, or null when it is not a well-formed property. */
-  parts(): PropertyParts | null {
-    return splitProperty(this.line());
+  /** Whether the current line's value is `word` (upper case), in any case and with blanks around it. */
+  valueIs(word: string): boolean {
+    if (!this.locateValue()) return false;
+    const source = this.source;
+    let from = this.valueFrom;
+    let to = this.valueTo;
+    while (from < to && isBlank(source.charCodeAt(from))) from++;
+    while (to > from && isBlank(source.charCodeAt(to - 1))) to--;
+    return to - from === word.length && isAt(source, from, word);
+  }
+
+  /** Whether the line that locateValue() read has parameter `name` (upper case) equal to `word` (upper case), in any case. */
+  paramIs(name: string, word: string): boolean {
+    if (this.split) return this.split.params.get(name)?.toUpperCase() === word;
+    if (this.source !== this.text) return false;
+    // In place: the parameters lie between the name and the value, unquoted.
+    const text = this.text;
+    const stop = this.valueFrom - 1;
+    for (let i = this.nameEnd; i < stop; ) {
+      let next = i + 1;
+      while (next < stop && text.charCodeAt(next) !== SEMICOLON) next++;
+      const eq = i + 1 + name.length;
+      if (eq < next && text.charCodeAt(eq) === EQUALS && isAt(text, i + 1, name)) {
+        return next - eq - 1 === word.length && isAt(text, eq + 1, word);
+      }
+      i = next;
+    }
+    return false;
   }
 }
 
 const isBlank = (c: number) => c === SPACE || c === TAB;
+
+/** Whether `source` at `at` is `word` (upper case), in any case. */
+function isAt(source: string, at: number, word: string): boolean {
+  for (let j = 0; j < word.length; j++) {
+    const c = source.charCodeAt(at + j);
+    // ASCII letters only are folded: other characters must match as they are.
+    if (c !== word.charCodeAt(j) && !(c >= 97 && c <= 122 && c - 32 === word.charCodeAt(j))) return false;
+  }
+  return true;
+}
 
 function nameOf(line: string): string {
   const colon = line.indexOf(":");

@@ -6,6 +6,7 @@
 import type ICALModule from "ical.js";
 import { scanFeed, type RawEvent } from "./icsFeedScan";
 import { instantOf, type IcalTime } from "./icsInstant";
+import { wallSeconds } from "./icsWallTime";
 
 type ICAL = typeof ICALModule;
 export type IcalEvent = InstanceType<ICAL["Event"]>;
@@ -67,23 +68,6 @@ export interface ParsedFeed {
   overrides: Map<string, EventBlock[]>;
 }
 
-/** Seconds of "YYYYMMDDTHHMMSS" (Z or not) or "YYYYMMDD", read as UTC; NaN otherwise. */
-function wallSeconds(value: string | null | undefined): number {
-  if (value == null || (value.length !== 8 && value.length < 15)) return NaN;
-  // Digits read in place: this runs twice for every event of a feed.
-  const n = (at: number, width: number) => {
-    let x = 0;
-    for (let i = at; i < at + width; i++) {
-      const d = value.charCodeAt(i) - 48;
-      if (d < 0 || d > 9) return NaN;
-      x = x * 10 + d;
-    }
-    return x;
-  };
-  const time = value.length >= 15;
-  return Date.UTC(n(0, 4), n(4, 2) - 1, n(6, 2), time ? n(9, 2) : 0, time ? n(11, 2) : 0, time ? n(13, 2) : 0) / 1000;
-}
-
 /** Seconds of a DURATION text; a feed has few distinct ones, so each is read once. */
 function durationReader(ical: ICAL): (value: string | null) => number {
   const known = new Map<string, number>();
@@ -108,7 +92,7 @@ const UNTIL = /(?:^|;)UNTIL=([^;]*)/gi;
 function ruleUntil(rule: string): number {
   let until: string | undefined;
   for (const m of rule.matchAll(UNTIL)) until = m[1];
-  const seconds = wallSeconds(until);
+  const seconds = until === undefined ? NaN : wallSeconds(until);
   return Number.isFinite(seconds) ? seconds : Infinity;
 }
 
@@ -120,9 +104,8 @@ function latestUntil(rules: string[]): number {
 
 /** A live, timed event's candidate fields (all-day events are not meetings, so never one). */
 function feedEvent(raw: RawEvent, order: number, uid: string, durationSeconds: (value: string | null) => number): FeedEvent {
-  const wallStart = wallSeconds(raw.dtstart);
-  const { dtend, duration, rdate } = raw;
-  const wallEnd = dtend !== undefined ? wallSeconds(dtend) : duration !== undefined ? wallStart + durationSeconds(duration) : wallStart;
+  const { wallStart, duration, rdate } = raw;
+  const wallEnd = raw.wallEnd ?? (duration !== undefined ? wallStart + durationSeconds(duration) : wallStart);
   const recurs = !raw.recurrenceId && (raw.rrules.length > 0 || rdate);
   const wallUntil = !recurs ? wallStart : rdate ? Infinity : latestUntil(raw.rrules);
   return { from: raw.from, to: raw.to, order, uid, recurs, rdate, wallStart, wallEnd, wallUntil };

@@ -140,7 +140,7 @@ describe("parsing only what a day needs", () => {
       vevent("UID:s", "RECURRENCE-ID:20260304T090000Z", "DTSTART:20260304T150000Z", "DURATION:PT1H", "SUMMARY:Moved"),
       vevent("UID:1", "DTSTART:20260304T100000Z", "DURATION:PT1H", "SUMMARY:Fine"),
     );
-    expect(scanFeed(text).events[0]).toMatchObject({ uid: "s", dtstart: "20260302T090000Z", rrules: ["FREQ=DAILY"] });
+    expect(scanFeed(text).events[0]).toMatchObject({ uid: "s", wallStart: utc(2026, 3, 2, 9), rrules: ["FREQ=DAILY"] });
     expect(titlesOn(text, "2026-03-04")).toEqual(["Fine", "Moved"]);
     expect(titlesOn(text, "2026-03-05")).toEqual([]);
     expect(titlesOn(text.replace('"unclosed', '"closed"'), "2026-03-05")).toEqual(["Broken series"]);

@@ -11,6 +11,7 @@
 //   BEGIN:VTIMEZONE …    │ calendar part (wherever it stands)
 //   END:VCALENDAR        ┘
 import { ContentLines } from "./icsContentLines";
+import { wallSeconds } from "./icsWallTime";
 
 /** A VEVENT's block and the lines of it that pick a day's candidates (the first of each, RRULE all). */
 export interface RawEvent {
@@ -21,11 +22,14 @@ export interface RawEvent {
   recurrenceId: boolean;
   /** Its STATUS is CANCELLED. */
   cancelled?: boolean;
-  /** Values as written: absent when the line is, null when it is not a well-formed property. */
-  dtstart?: string | null;
+  /** DTSTART and DTEND as wall-clock times read as UTC, seconds (see icsWallTime): NaN when unreadable, wallEnd absent without DTEND. */
+  wallStart: number;
+  wallEnd?: number;
+  /** A DTSTART was read (only the first counts). */
+  hasStart?: boolean;
   /** DTSTART says VALUE=DATE. */
   allDay: boolean;
-  dtend?: string | null;
+  /** As written: absent when the line is, null when it is not a well-formed property. */
   duration?: string | null;
   rrules: string[];
   rdate: boolean;
@@ -37,7 +41,7 @@ export interface ScannedFeed {
   events: RawEvent[];
 }
 
-const newEvent = (from: number): RawEvent => ({ from, to: from, recurrenceId: false, allDay: false, rrules: [], rdate: false });
+const newEvent = (from: number): RawEvent => ({ from, to: from, recurrenceId: false, wallStart: NaN, allDay: false, rrules: [], rdate: false });
 
 // The names the scan reads; any other line is passed over unread.
 const NAMES = ["BEGIN", "END", "UID", "RECURRENCE-ID", "STATUS", "DTSTART", "DTEND", "DURATION", "RRULE", "RDATE"] as const;
@@ -56,14 +60,14 @@ function readEventLine(event: RawEvent, lines: ContentLines, name: Name): void {
       if (event.cancelled === undefined) event.cancelled = lines.valueIs("CANCELLED");
       return;
     case "DTSTART":
-      if (event.dtstart === undefined) {
-        const parts = lines.parts();
-        event.dtstart = parts?.value ?? null;
-        event.allDay = parts?.params.get("VALUE")?.toUpperCase() === "DATE";
-      }
+      if (event.hasStart) return;
+      event.hasStart = true;
+      if (!lines.locateValue()) return;
+      event.wallStart = wallSeconds(lines.source, lines.valueFrom, lines.valueTo);
+      event.allDay = lines.paramIs("VALUE", "DATE");
       return;
     case "DTEND":
-      if (event.dtend === undefined) event.dtend = lines.value();
+      if (event.wallEnd === undefined) event.wallEnd = lines.locateValue() ? wallSeconds(lines.source, lines.valueFrom, lines.valueTo) : NaN;
       return;
     case "DURATION":
       if (event.duration === undefined) event.duration = lines.value();
