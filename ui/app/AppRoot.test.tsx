@@ -175,3 +175,48 @@ describe("texts that would promise a tray icon", () => {
     expect(screen.getByText(hint)).toBeInTheDocument();
   });
 });
+
+describe("a settings script that fails to load", () => {
+  // Taken before the fake timers replace it: the real script is a large module graph,
+  // real I/O that a loaded machine may take its time over.
+  const realTimeout = globalThis.setTimeout;
+  const loaded = async () => {
+    for (let waited = 0; screen.queryByRole("navigation", { name: "Settings sections" }) === null && waited < 15_000; waited += 5)
+      await act(() => new Promise<void>((resolve) => realTimeout(resolve, 5)));
+  };
+
+  afterEach(() => {
+    vi.doUnmock("../settings/SettingsView");
+  });
+
+  it("says so in Settings and loads it on Try again, while the other views go on working", async () => {
+    let offline = true;
+    let requests = 0;
+    vi.doMock("../settings/SettingsView", async (importOriginal) => {
+      requests += 1;
+      if (offline) throw new TypeError("Importing a module script failed.");
+      return importOriginal();
+    });
+    await openRoot(new Date(2024, 4, 14, 10, 0, 0));
+    // The early load after the first paint fails unseen.
+    await act(() => vi.advanceTimersByTimeAsync(1000));
+    expect(requests).toBe(1);
+    expect(screen.queryByRole("alert")).toBeNull();
+    nav("Settings");
+    await flush();
+    expect(requests).toBe(2);
+    // The test runner words a failing module its own way; the view's own wording is tested beside it.
+    expect(screen.getByRole("alert")).toHaveTextContent(/^Settings could not be loaded: \S/);
+    nav("Today");
+    await flush();
+    expect(heading()).toBe("Today");
+    nav("Settings");
+    await flush();
+    expect(screen.getByRole("alert")).toBeInTheDocument();
+    offline = false;
+    fireEvent.click(screen.getByRole("button", { name: "Try again" }));
+    await loaded();
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(section("Pelmor AI")).toHaveAttribute("aria-current", "page");
+  });
+});

@@ -15,29 +15,14 @@ import { shellValues } from "../kit/shellValues";
 import { Toast } from "./Toast";
 import { useAppRoot } from "./useAppRoot";
 import { WindowLayer } from "../kit/WindowLayer";
+import { lazySettingsView } from "./LazySettingsView";
 import type { InvoicesViewProps, ProjectsViewProps, SettingsViewProps } from "../kit/viewProps";
 import type { DayViewProps } from "../review/dayViewProps";
 
-// Settings is its own script, kept out of the start-up's: it is loaded once the
-// first view has painted, so that its first opening draws at once.
-type SettingsModule = typeof import("../settings/SettingsView");
-let settingsModule: SettingsModule | null = null;
-let settingsLoad: Promise<SettingsModule> | null = null;
-export function loadSettingsView(): Promise<SettingsModule> {
-  settingsLoad ??= import("../settings/SettingsView").then((m) => (settingsModule = m));
-  return settingsLoad;
-}
-// The loaded view's type never changes once it is drawn: swapping a lazy tree
-// for the loaded component on a later render would remount it and lose its
-// state (the open section jumped back to the first one during an update check).
-function SettingsView(props: SettingsViewProps) {
-  const [loaded, setLoaded] = useState(settingsModule);
-  useEffect(() => {
-    if (!loaded) void loadSettingsView().then(setLoaded, () => {});
-  }, [loaded]);
-  if (!loaded) return <section aria-label="Settings" className="h-full" />;
-  return <loaded.SettingsView {...props} />;
-}
+// Loaded once the first view has painted, so that its first opening draws at once.
+const settingsChunk = lazySettingsView(() => import("../settings/SettingsView"));
+export const loadSettingsView = settingsChunk.load;
+const SettingsView = settingsChunk.SettingsView;
 
 /** After the frame that shows what is rendered now, when the page is otherwise idle. */
 function whenPaintedAndIdle(work: () => void): () => void {
