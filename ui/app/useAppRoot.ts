@@ -200,6 +200,8 @@ export function useAppRoot(backend: Backend = defaultBackend) {
   const refreshSettings = useCallback(async () => {
     setSettings(await readSettings());
   }, [readSettings]);
+  // A failed read leaves the shown settings as they were.
+  const rereadSettings = useCallback(() => refreshSettings().catch(() => {}), [refreshSettings]);
 
   const togglePaused = useCallback(async () => {
     if (!status) return;
@@ -355,8 +357,8 @@ export function useAppRoot(backend: Backend = defaultBackend) {
     [projects, onSaveProject, onDeleteProject],
   );
   const invoicesProps: InvoicesViewProps = useMemo(
-    () => ({ projects, settings, onSetting: writeSetting, notify }),
-    [projects, settings, writeSetting, notify],
+    () => ({ projects, settings, onSettingsStored: rereadSettings, notify }),
+    [projects, settings, rereadSettings, notify],
   );
   const settingsProps: SettingsViewProps = useMemo(
     () => ({
@@ -364,12 +366,12 @@ export function useAppRoot(backend: Backend = defaultBackend) {
       status,
       live,
       onChange: writeSetting,
-      onRefreshSettings: () => refreshSettings().catch(() => {}),
+      onRefreshSettings: rereadSettings,
       onTogglePaused: () => togglePaused().catch(() => {}),
       onSeedDemo: loadSampleDay,
       onClearDay: clearDay,
     }),
-    [settings, status, live, writeSetting, refreshSettings, togglePaused, loadSampleDay, clearDay],
+    [settings, status, live, writeSetting, rereadSettings, togglePaused, loadSampleDay, clearDay],
   );
 
   // The root's copy also takes the reminder values onboarding stored, so the

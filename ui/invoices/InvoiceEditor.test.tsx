@@ -33,7 +33,7 @@ function open(
     notify: vi.fn(),
     onClose: vi.fn(),
     onCreated: vi.fn(async () => {}),
-    onSetting: vi.fn(async () => {}),
+    onSettingsStored: vi.fn(async () => {}),
   };
   render(
     <InvoiceEditor invoice={invoice} projects={projects} settings={settings} backend={backend} highestNumber={highestNumber} {...props} />,
@@ -66,7 +66,7 @@ describe("InvoiceEditor create mode", () => {
   });
 
   it("creates the invoice, marks the billed entries and offers the saved file", async () => {
-    const { backend, onSetting, onCreated, onClose, notify } = open(null, { invoice_next_number: "1007", biz_payment_days: "30" });
+    const { backend, onSettingsStored, onCreated, onClose, notify } = open(null, { invoice_next_number: "1007", biz_payment_days: "30" });
     await waitFor(() => expect(descriptions()).toHaveLength(3));
     await userEvent.click(screen.getAllByRole("button", { name: "Remove line" })[1]!);
     await userEvent.click(screen.getByRole("button", { name: /Create & save PDF/ }));
@@ -76,7 +76,7 @@ describe("InvoiceEditor create mode", () => {
     expect(record).not.toHaveProperty("id");
     expect(JSON.parse(record.lines)[0]).toEqual({ description: "03.03 · task 1", hours: 1, rate: 1000, amount: 1000 });
     expect(entryIds).toEqual([1, 5]);
-    expect(onSetting).toHaveBeenCalledWith("invoice_next_number", "1008");
+    expect(onSettingsStored).toHaveBeenCalledTimes(1);
     expect(backend.insertInvoice).not.toHaveBeenCalled();
     expect(backend.setEntryStatus).not.toHaveBeenCalled();
     expect(notify).toHaveBeenLastCalledWith("Invoice 1007 created.", "info");
@@ -107,11 +107,11 @@ describe("InvoiceEditor create mode", () => {
   it("leaves everything as it was when the store refuses the invoice", async () => {
     const backend = fakeBackend([], DAYS);
     backend.createInvoice.mockRejectedValueOnce("invoice number 1001 is already in use");
-    const { onSetting, notify } = open(null, {}, backend);
+    const { onSettingsStored, notify } = open(null, {}, backend);
     await waitFor(() => expect(descriptions()).toHaveLength(3));
     await userEvent.click(screen.getByRole("button", { name: /Create & save PDF/ }));
     await waitFor(() => expect(notify).toHaveBeenCalledWith("Invoice failed: invoice number 1001 is already in use", "error"));
-    expect(onSetting).not.toHaveBeenCalled();
+    expect(onSettingsStored).not.toHaveBeenCalled();
     expect(backend.savePdf).not.toHaveBeenCalled();
     expect(screen.getByRole("button", { name: /Create & save PDF/ })).toBeEnabled();
   });

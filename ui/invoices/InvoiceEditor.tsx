@@ -28,7 +28,7 @@ export interface InvoiceEditorProps {
   invoice: Invoice | null;
   projects: Project[];
   settings: SettingsMap;
-  onSetting: (key: string, value: string) => Promise<void>;
+  onSettingsStored: () => Promise<void>;
   notify: Notify;
   onClose: () => void;
   /** The list's reload, awaited after a create, save or delete. */
@@ -51,7 +51,7 @@ export function InvoiceEditor(props: InvoiceEditorProps) {
 }
 
 function EditorLayer(props: InvoiceEditorProps) {
-  const { invoice, projects, settings, onSetting, notify, onClose, onCreated, highestNumber = null, backend = defaultBackend } = props;
+  const { invoice, projects, settings, onSettingsStored, notify, onClose, onCreated, highestNumber = null, backend = defaultBackend } = props;
   const editing = invoice !== null;
   const [form, setForm] = useState<InvoiceForm>(() => initialForm(invoice, projects, settings, todayKey()));
   const [period, setPeriod] = useState(() => ({ start: monthStart(), end: todayKey() }));
@@ -85,7 +85,7 @@ function EditorLayer(props: InvoiceEditorProps) {
 
   const create = async () => {
     setSaving(true);
-    const done = await createInvoice({ backend, onSetting, notify }, record, form.lines, collect.entries, settings);
+    const done = await createInvoice({ backend, onSettingsStored, notify }, record, form.lines, collect.entries, settings);
     if (done) {
       setCreated(done);
       await onCreated();

@@ -10,7 +10,7 @@ vi.mock("./invoicePdf", () => ({ buildInvoicePdf: vi.fn(async () => "UERG") }));
 const notify = vi.fn();
 function show(invoices: Invoice[], settings: Record<string, string> = { biz_name: "Fjord" }) {
   const backend = fakeBackend(invoices);
-  render(<InvoicesView projects={[]} settings={settings} onSetting={async () => {}} notify={notify} backend={backend} />);
+  render(<InvoicesView projects={[]} settings={settings} onSettingsStored={async () => {}} notify={notify} backend={backend} />);
   return backend;
 }
 const tile = (label: string) => screen.getByText(label, { selector: ".ledger-label" }).parentElement!;

@@ -26,7 +26,7 @@ type Editing = { kind: "closed" } | { kind: "new" } | { kind: "edit"; invoice: I
 export function InvoicesView({
   projects,
   settings,
-  onSetting,
+  onSettingsStored,
   notify,
   backend = defaultBackend,
 }: InvoicesViewProps & { backend?: Backend }) {
@@ -136,7 +136,7 @@ export function InvoicesView({
           invoice={editing.kind === "edit" ? editing.invoice : null}
           projects={projects}
           settings={settings}
-          onSetting={onSetting}
+          onSettingsStored={onSettingsStored}
           notify={notify}
           backend={backend}
           onClose={() => setEditing({ kind: "closed" })}

@@ -6,9 +6,9 @@ import type { InvoiceLine } from "./lines";
 vi.mock("./invoicePdf", () => ({ buildInvoicePdf: vi.fn(async () => calls.push("buildInvoicePdf") && "UERG") }));
 
 let calls: string[] = [];
-type Step = "createInvoice" | "onSetting" | "buildInvoicePdf" | "savePdf";
+type Step = "createInvoice" | "onSettingsStored" | "buildInvoicePdf" | "savePdf";
 
-/** A backend and settings writer that record every call and fail where told. */
+/** A backend and settings reader that record every call and fail where told. */
 function fakeDeps(failAt: Step | null, savedPath: string | null = "/home/u/faktura-1001-Acme.pdf") {
   const fail = (step: Step) => {
     if (failAt === step) throw new Error(`${step} broke`);
@@ -23,9 +23,9 @@ function fakeDeps(failAt: Step | null, savedPath: string | null = "/home/u/faktu
       }),
       savePdf: vi.fn(async (name: string) => (calls.push(`savePdf ${name}`), fail("savePdf"), savedPath)),
     },
-    onSetting: vi.fn(async (key: string, value: string) => {
-      calls.push(`onSetting ${key}=${value}`);
-      fail("onSetting");
+    onSettingsStored: vi.fn(async () => {
+      calls.push("onSettingsStored");
+      fail("onSettingsStored");
     }),
     notify: (text, tone) => {
       calls.push(`notify ${text}`);
@@ -47,7 +47,7 @@ const lines: InvoiceLine[] = [
 
 const HAPPY = [
   "createInvoice 1001 [1,2]",
-  "onSetting invoice_next_number=1002",
+  "onSettingsStored",
   "buildInvoicePdf",
   "savePdf faktura-1001-Acme.pdf",
   "notify Invoice 1001 created.",
@@ -67,7 +67,7 @@ describe("createInvoice", () => {
 
   it.each<[Step, string[], string | null, [string, string][]]>([
     ["createInvoice", [HAPPY[0]!, "notify Invoice failed: createInvoice broke"], null, [["Invoice failed: createInvoice broke", "error"]]],
-    ["onSetting", HAPPY, "/home/u/faktura-1001-Acme.pdf", [["Invoice 1001 created.", "info"]]],
+    ["onSettingsStored", HAPPY, "/home/u/faktura-1001-Acme.pdf", [["Invoice 1001 created.", "info"]]],
     [
       "buildInvoicePdf",
       [...HAPPY.slice(0, 3), "notify PDF failed: buildInvoicePdf broke", HAPPY[4]!],

@@ -15,7 +15,8 @@ export interface CreatedInvoice extends SavedPdf {
 
 export interface CreateDeps {
   backend: Pick<Backend, "createInvoice" | "savePdf">;
-  onSetting: (key: string, value: string) => Promise<void>;
+  /** Brings the settings on screen up to what the store now holds. */
+  onSettingsStored: () => Promise<void>;
   notify: Notify;
 }
 
@@ -33,7 +34,7 @@ export async function createInvoice(
   collected: readonly Entry[],
   settings: SettingsMap,
 ): Promise<CreatedInvoice | null> {
-  const { backend, onSetting, notify } = deps;
+  const { backend, onSettingsStored, notify } = deps;
   try {
     await backend.createInvoice(record, entriesToMark(collected, lines));
   } catch (e) {
@@ -41,9 +42,9 @@ export async function createInvoice(
     return null;
   }
 
-  // The store holds the next number already; this brings the settings on screen
-  // up to it (the settings writer tells a failure itself).
-  await onSetting("invoice_next_number", String(record.number + 1)).catch(() => {});
+  // The store advanced the next number with the invoice; writing it again would be a
+  // second write that could fail a create that succeeded. Only the screen follows.
+  void onSettingsStored().catch(() => {});
 
   let pdf: SavedPdf = { base64: "", path: null };
   try {

@@ -30,7 +30,8 @@ export interface ProjectsViewProps {
 export interface InvoicesViewProps {
   projects: Project[];
   settings: SettingsMap;
-  onSetting: (key: string, value: string) => Promise<void>;
+  /** Reads the settings back after the core changed them itself (a create advances the next number); never rejects. */
+  onSettingsStored: () => Promise<void>;
   notify: Notify;
 }
 
