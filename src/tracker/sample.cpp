@@ -63,9 +63,16 @@ void sample_once(AppState& state, platform::ActivityProbe& probe, const Clock& c
                  const LogSink& log) {
   sample_with(state, probe, clock, [&](db::Connection& conn, std::int64_t now, std::uint64_t idle_secs,
                                        std::uint64_t threshold, const Activity& activity) {
-    // A held sample is captured: it goes to the file with the next one.
-    return writer.record(conn, now, idle_secs, threshold, activity, log) != SpanWriter::Outcome::failed;
+    // A held sample is not in the file yet: should the next write fail, the
+    // rail must not have shown it as recorded.
+    return writer.record(conn, now, idle_secs, threshold, activity, log) == SpanWriter::Outcome::stored;
   });
+}
+
+void store_held(AppState& state, SpanWriter& writer, const LogSink& log) {
+  const std::optional<std::int64_t> end = writer.held_end();
+  if (!end) return;
+  if (writer.flush(*state.conn.lock(), log) == SpanWriter::Flushed::stored) state.last_sample_ts.store(*end);
 }
 
 }  // namespace pelmor::tracker

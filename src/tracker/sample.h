@@ -22,9 +22,16 @@ void sample_once(AppState& state, platform::ActivityProbe& probe, const Clock& c
                  const LogSink& log = log_to_stderr);
 
 // The same through the sampler thread's writer, which may hold the sample back
-// until the next one (SpanWriter); last_sample_ts moves for a sample stored or
-// held back, not for one whose write failed.
+// until the next one (SpanWriter). last_sample_ts moves only when the sample is
+// in the file, so a held one moves it when it is stored with the next sample
+// (or by store_held), never when it is dropped or its write fails.
 void sample_once(AppState& state, platform::ActivityProbe& probe, const Clock& clock, SpanWriter& writer,
                  const LogSink& log = log_to_stderr);
+
+// Stores the sample the writer holds back, if any (a pause, a quit), and then
+// moves last_sample_ts to it; one dropped (its span changed meanwhile) or whose
+// write failed leaves last_sample_ts where it was. Takes the connection lock
+// only when something is held.
+void store_held(AppState& state, SpanWriter& writer, const LogSink& log = log_to_stderr);
 
 }  // namespace pelmor::tracker

@@ -48,16 +48,16 @@ SpanWriter::Outcome SpanWriter::record(db::Connection& conn, std::int64_t now, s
   return recorded ? Outcome::stored : Outcome::failed;
 }
 
-bool SpanWriter::flush(db::Connection& conn, const LogSink& log) {
-  if (!held_) return true;
+SpanWriter::Flushed SpanWriter::flush(db::Connection& conn, const LogSink& log) {
+  if (!held_) return Flushed::none;
   const bool unchanged = held_row_is_newest(read_newest_span(conn));
   const Held held = *std::exchange(held_, std::nullopt);
-  if (!unchanged) return true;
+  if (!unchanged) return Flushed::dropped;
   if (auto r = extend_span(conn, held.row.id, held.end); !r) {
     log_error(log, "span extend failed: ", r.error());
-    return false;
+    return Flushed::failed;
   }
-  return true;
+  return Flushed::stored;
 }
 
 }  // namespace pelmor::tracker

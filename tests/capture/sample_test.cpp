@@ -151,22 +151,63 @@ TEST_P(SampleWriteFailure, leaves_the_last_sample_time_and_logs) {
   EXPECT_EQ(db.state().last_sample_ts.load(), 1000);
 }
 
+void make_read_only(CaptureDb& db, std::optional<db::Connection>&) { db.exec("PRAGMA query_only = 1"); }
+
+// Another connection holds the write lock, and this one does not wait for it.
+void lock_from_another_connection(CaptureDb& db, std::optional<db::Connection>& other) {
+  db.exec("PRAGMA busy_timeout = 0");
+  auto conn = db::open(db.path());
+  ASSERT_TRUE(conn);
+  ASSERT_TRUE(conn->execute_batch("BEGIN IMMEDIATE"));
+  other = std::move(*conn);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sample, SampleWriteFailure,
     ::testing::Values(
-        WriteFailureCase{"read_only", [](CaptureDb& db, auto&) { db.exec("PRAGMA query_only = 1"); }},
+        WriteFailureCase{"read_only", make_read_only},
         WriteFailureCase{"refused_by_the_store",
                          [](CaptureDb& db, auto&) {
                            db.exec("CREATE TRIGGER no BEFORE INSERT ON spans BEGIN SELECT RAISE(ABORT, 'full'); END");
                          }},
-        WriteFailureCase{"locked_by_another_connection",
-                         [](CaptureDb& db, std::optional<db::Connection>& other) {
-                           db.exec("PRAGMA busy_timeout = 0");
-                           auto conn = db::open(db.path());
-                           ASSERT_TRUE(conn);
-                           ASSERT_TRUE(conn->execute_batch("BEGIN IMMEDIATE"));
-                           other = std::move(*conn);
-                         }}),
+        WriteFailureCase{"locked_by_another_connection", lock_from_another_connection}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class SampleHeldWriteFailure : public Sample, public ::testing::WithParamInterface<WriteFailureCase> {};
+
+// Through the writer one window holds every other sample back. A held sample
+// shows as the last capture only once it is stored, so writes that start to
+// fail never look like recording, not even every other tick.
+TEST_P(SampleHeldWriteFailure, a_held_sample_shows_only_once_it_is_stored) {
+  SpanWriter writer;
+  const auto at = [&](std::int64_t now) {
+    sample_once(db.state(), probe, [now] { return now; }, writer, [](std::string_view) {});
+    return db.state().last_sample_ts.load();
+  };
+  EXPECT_EQ(at(1000), 1000);
+  EXPECT_EQ(at(1005), 1000);  // held
+  EXPECT_EQ(at(1010), 1010);  // stored with the one held
+  EXPECT_EQ(at(1015), 1010);  // held again
+  std::optional<db::Connection> other;
+  GetParam().fail(db, other);
+  for (std::int64_t now = 1020; now <= 1040; now += 5) {
+    SCOPED_TRACE("sample at " + std::to_string(now));
+    EXPECT_EQ(at(now), 1010);
+  }
+  other.reset();
+  EXPECT_EQ(db.spans(), (std::vector<SpanRow>{{995, 1010, "Editor", "main.cpp", 0}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sample, SampleHeldWriteFailure,
+    ::testing::Values(
+        WriteFailureCase{"read_only", make_read_only},
+        WriteFailureCase{"refused_by_the_store",
+                         [](CaptureDb& db, auto&) {
+                           db.exec("CREATE TRIGGER no_extend BEFORE UPDATE ON spans BEGIN SELECT RAISE(ABORT, 'full'); END;"
+                                   "CREATE TRIGGER no_insert BEFORE INSERT ON spans BEGIN SELECT RAISE(ABORT, 'full'); END");
+                         }},
+        WriteFailureCase{"locked_by_another_connection", lock_from_another_connection}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ThresholdCase {

@@ -20,6 +20,7 @@ namespace {
 using testing::CaptureDb;
 using testing::SpanRow;
 using Outcome = SpanWriter::Outcome;
+using Flushed = SpanWriter::Flushed;
 
 constexpr std::uint64_t kThreshold = 300;
 const auto kQuiet = [](std::string_view) {};
@@ -64,7 +65,7 @@ TEST_P(SpanWriterSequence, stores_what_writing_each_sample_stores) {
     EXPECT_EQ(held.spans(), outcome == Outcome::held ? before : each.spans());
     before = each.spans();
   }
-  ASSERT_TRUE(writer.flush(*held.state().conn.lock(), kQuiet));
+  ASSERT_NE(writer.flush(*held.state().conn.lock(), kQuiet), Flushed::failed);
   EXPECT_EQ(held.spans(), each.spans());
   EXPECT_FALSE(writer.holding());
   // At most every other tick is held, and a steady window holds every other one.
@@ -116,6 +117,40 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"a_newer_row_inserted",
                "INSERT INTO spans (start_ts, end_ts, app) VALUES (2000, 2100, 'Sample')",
                {{995, 1000, "Editor", "main.cpp", 0}, {2000, 2100, "Sample", "", 0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FlushCase {
+  const char* name;
+  std::string sql;  // made between the held tick and the flush
+  Flushed flushed;
+  std::vector<SpanRow> after;
+};
+void PrintTo(const FlushCase& c, std::ostream* os) { *os << c.name; }
+
+class SpanWriterFlush : public ::testing::TestWithParam<FlushCase> {};
+
+// The quit and the pause move the rail's last capture only on `stored`.
+TEST_P(SpanWriterFlush, says_what_became_of_the_held_end) {
+  CaptureDb db;
+  SpanWriter writer;
+  ASSERT_EQ(writer.record(*db.state().conn.lock(), 1000, 0, kThreshold, kEditor, kQuiet), Outcome::stored);
+  ASSERT_EQ(writer.record(*db.state().conn.lock(), 1005, 0, kThreshold, kEditor, kQuiet), Outcome::held);
+  if (!GetParam().sql.empty()) db.exec(GetParam().sql);
+  EXPECT_EQ(writer.flush(*db.state().conn.lock(), kQuiet), GetParam().flushed);
+  EXPECT_EQ(db.spans(), GetParam().after);
+  EXPECT_FALSE(writer.holding());
+  EXPECT_EQ(writer.flush(*db.state().conn.lock(), kQuiet), Flushed::none);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flushes, SpanWriterFlush,
+    ::testing::Values(
+        FlushCase{"unchanged", "", Flushed::stored, {{995, 1005, "Editor", "main.cpp", 0}}},
+        FlushCase{"cleared", "DELETE FROM spans", Flushed::dropped, {}},
+        FlushCase{"refused_by_the_store",
+                  "CREATE TRIGGER no BEFORE UPDATE ON spans BEGIN SELECT RAISE(ABORT, 'full'); END",
+                  Flushed::failed,
+                  {{995, 1000, "Editor", "main.cpp", 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A child process samples one window every 5 s from 1000, reports each tick it

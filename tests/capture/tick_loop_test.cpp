@@ -7,6 +7,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -91,6 +93,41 @@ TEST_F(TickLoop, a_pause_stores_the_sample_held_back) {
   EXPECT_EQ(db.spans().back(), (testing::SpanRow{kDay + 4000, kDay + 4010, "Editor", "main.cpp", 0}));
 }
 
+// Stopped after 1 to 4 ticks: a new span, then held and stored ticks in turn.
+class TickLoopStop : public TickLoop, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TickLoopStop, leaves_the_last_sample_in_the_file_and_samples_no_more) {
+  const int ticks = GetParam();
+  run(ticks);
+  const std::int64_t last = kDay + 4000 + 5 * ticks;
+  ASSERT_EQ(db.spans().size(), 2u);
+  EXPECT_EQ(db.spans().back(), (testing::SpanRow{kDay + 4000, last, "Editor", "main.cpp", 0}));
+  EXPECT_EQ(db.state().last_sample_ts.load(), last);
+  EXPECT_EQ(probe.window_calls, ticks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ticks, TickLoopStop, ::testing::Range(1, 5));
+
+TEST_F(TickLoop, a_stop_while_writes_fail_returns_and_shows_only_what_was_stored) {
+  int slept = 0;
+  std::int64_t now = kDay + 4000;
+  std::vector<std::string> logged;
+  LoopDeps deps{db.state(), probe, notifier, [&] { return now; },
+                [&](std::chrono::seconds) {
+                  now += 5;
+                  if (++slept <= 2) return true;  // a new span, then one held tick
+                  db.exec("CREATE TRIGGER no BEFORE UPDATE ON spans BEGIN SELECT RAISE(ABORT, 'full'); END");
+                  return false;
+                },
+                [&](std::string_view line) { logged.emplace_back(line); }};
+  tick_loop(deps);
+  EXPECT_EQ(slept, 3);  // no second try after the failed write
+  EXPECT_EQ(db.spans().back(), (testing::SpanRow{kDay + 4000, kDay + 4005, "Editor", "main.cpp", 0}));
+  EXPECT_EQ(db.state().last_sample_ts.load(), kDay + 4005);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_TRUE(logged[0].starts_with("pelmor tracker: span extend failed: ")) << logged[0];
+}
+
 // Leaves the process about a megabyte of address space more than it uses, too
 // little for a thread's stack.
 void limit_address_space_to_current_use() {
@@ -102,6 +139,9 @@ void limit_address_space_to_current_use() {
 }
 
 TEST(Spawn, a_thread_that_cannot_start_ends_the_program_with_the_system_error) {
+  // In a fresh process: a stack glibc keeps from a thread of an earlier test
+  // would let this one start.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   CaptureDb db;
   FakeProbe probe;
   RecordingNotifier notifier;
@@ -111,6 +151,19 @@ TEST(Spawn, a_thread_that_cannot_start_ends_the_program_with_the_system_error) {
         spawn(db.state(), probe, notifier);
       },
       "failed to spawn thread: Resource temporarily unavailable \\(os error 11\\)");
+}
+
+TEST(Spawn, a_stop_wakes_the_thread_at_once_and_it_samples_no_more) {
+  CaptureDb db;
+  FakeProbe probe;
+  RecordingNotifier notifier;
+  Sampler sampler = spawn(db.state(), probe, notifier);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(sampler.stop());
+  // Well before the first tick, which would have sampled.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kTickInterval);
+  EXPECT_EQ(probe.window_calls, 0);
+  EXPECT_TRUE(sampler.stop(std::chrono::milliseconds(0)));
 }
 
 }  // namespace
