@@ -20,6 +20,7 @@
 #include "shell/components/components.h"
 #include "shell/http/http_client.h"
 #include "shell/main_window.h"
+#include "shell/quit_signal.h"
 #include "shell/remote_quit.h"
 #include "shell/tray.h"
 #include "shell/tray_host.h"
@@ -166,12 +167,14 @@ bool desktop_prefers_dark(GtkSettings* settings) {
 }
 
 // In the primary instance only (a second launch activates the primary and
-// returns): it holds itself, since a hidden window keeps it running, and asks the
-// theme for its dark variant, so that native dialogs and the lists of the page's
-// selects are dark like the page. The desktop's own preference is read first.
+// returns): it holds itself, since a hidden window keeps it running, quits on
+// SIGTERM, and asks the theme for its dark variant, so that native dialogs and
+// the lists of the page's selects are dark like the page. The desktop's own
+// preference is read first.
 void on_startup(GApplication* gtk, gpointer data) {
   auto& app = *static_cast<App*>(data);
   g_application_hold(gtk);
+  quit_on_terminate(app);
   GtkSettings* settings = gtk_settings_get_default();
   if (!settings) return;
   app.panel_dark = desktop_prefers_dark(settings);
@@ -239,6 +242,10 @@ int run(int argc, char** argv, Hooks hooks) {
 
   // Our own flags are not GTK's; the application sees only the program name.
   int status = g_application_run(G_APPLICATION(app.gtk), 1, argv);
+  // Every clean way out ends the loop first ("Quit Pelmor" from the tray, the
+  // desktop entry or --quit, SIGTERM, a restart). Still on the bus meanwhile,
+  // so --quit returns only after the sampler's last write.
+  if (app.hooks.stop_sampler) app.hooks.stop_sampler();
   g_object_unref(app.gtk);
   app.gtk = nullptr;
   if (app.restart) restart_program(original);
