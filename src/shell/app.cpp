@@ -18,6 +18,7 @@
 #include "shell/bridge.h"
 #include "shell/command_line.h"
 #include "shell/components/components.h"
+#include "shell/display_loss.h"
 #include "shell/http/http_client.h"
 #include "shell/main_window.h"
 #include "shell/quit_signal.h"
@@ -168,13 +169,15 @@ bool desktop_prefers_dark(GtkSettings* settings) {
 
 // In the primary instance only (a second launch activates the primary and
 // returns): it holds itself, since a hidden window keeps it running, quits on
-// SIGTERM, and asks the theme for its dark variant, so that native dialogs and
-// the lists of the page's selects are dark like the page. The desktop's own
-// preference is read first.
+// SIGTERM, has the sampler store its held sample should the display go away,
+// and asks the theme for its dark variant, so that native dialogs and the lists
+// of the page's selects are dark like the page. The desktop's own preference is
+// read first.
 void on_startup(GApplication* gtk, gpointer data) {
   auto& app = *static_cast<App*>(data);
   g_application_hold(gtk);
   quit_on_terminate(app);
+  store_before_display_loss(app);
   GtkSettings* settings = gtk_settings_get_default();
   if (!settings) return;
   app.panel_dark = desktop_prefers_dark(settings);

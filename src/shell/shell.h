@@ -38,10 +38,11 @@ struct Hooks {
   std::function<Result<CommandRunner>(AppState& state)> make_commands;
   // Setup step 5: start the sampler. May be empty until the sampler exists.
   std::function<void(AppState& state)> start_sampler;
-  // Once, when the application ends cleanly, after the main loop and before
-  // the process exits or execs itself again: the sampler stores the sample it
-  // holds back and samples no more. May be empty; called also in a process
-  // whose setup never ran (a second launch).
+  // When the application ends cleanly, after the main loop and before the
+  // process exits or execs itself again, and when the display goes away: the
+  // sampler stores the sample it holds back and samples no more. May be empty;
+  // called also in a process whose setup never ran (a second launch), and may
+  // be called twice.
   std::function<void()> stop_sampler;
   // The save dialog's answers, for save_pdf and the opener.
   std::function<void(std::string path)> add_saved_path;

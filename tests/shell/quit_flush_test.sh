@@ -3,15 +3,18 @@
 # with_display.sh). The real program records the user as away every 5 s (an
 # idle threshold of 0 needs no active window); it is quit between a stored tick
 # and the held one after it, and the newest span must then end at the held
-# tick. Once through `--quit` (what the tray's and the desktop entry's "Quit
-# Pelmor" run too) and once through SIGTERM; both exit 0.
+# tick. Through `--quit` (what the tray's and the desktop entry's "Quit Pelmor"
+# run too) and SIGTERM, both exiting 0, and through the X server going away,
+# which GDK answers by ending the process with 1.
 #   quit_flush_test.sh <path to pelmor>
 set -uo pipefail
 bin=$1
 home=$(mktemp -d)
 pid=
+xvfb=
 cleanup() {
   [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null && kill -9 "$pid"
+  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
   rm -rf "$home"
 }
 trap cleanup EXIT
@@ -23,9 +26,9 @@ db=$home/.local/share/com.torqa.pelmor/pelmor.db
 sql() { sqlite3 -cmd ".timeout 3000" "$db" "$1" 2>/dev/null; }
 newest_end() { sql "SELECT coalesce(max(end_ts), 0) FROM spans" || echo 0; }
 
-# check_quit <name> <command that quits the instance $pid>
+# check_quit <name> <command that quits the instance $pid> <its exit status>
 check_quit() {
-  local name=$1 quit=$2
+  local name=$1 quit=$2 expected=$3
   "$bin" >/dev/null 2>"$home/stderr" &
   pid=$!
   # The settings table is there once setup has opened the file.
@@ -50,7 +53,7 @@ check_quit() {
   wait "$pid"
   local status=$?
   pid=
-  (( status == 0 )) || fail "$name: pelmor exited with $status"
+  (( status == expected )) || fail "$name: pelmor exited with $status"
   local end
   end=$(newest_end)
   (( end > stored && end <= stored + 8 )) ||
@@ -60,7 +63,22 @@ check_quit() {
 
 quit_remotely() { timeout 20 "$bin" --quit >/dev/null; }
 terminate() { kill -TERM "$pid"; }
+close_display() { kill "$xvfb" && wait "$xvfb"; xvfb=; }
 
-check_quit "--quit" quit_remotely
-check_quit "SIGTERM" terminate
+# A display of its own, for the case that takes it away.
+own_display() {
+  local fifo=$home/displayfd
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
+  xvfb=$!
+  local number
+  read -r -t 20 number <"$fifo" || fail "a second Xvfb did not start"
+  rm -f "$fifo"
+  export DISPLAY=":$number"
+}
+
+check_quit "--quit" quit_remotely 0
+check_quit "SIGTERM" terminate 0
+own_display
+check_quit "the display going away" close_display 1
 echo "quit flush test passed"
