@@ -83,6 +83,27 @@ describe("motion", () => {
     });
   });
 
+  it("draws an entrance at rest at once while nobody is looking, and plays it, delay included, while someone is", async () => {
+    await withPage(false, async (page) => {
+      const timing = await page.evaluate(() => {
+        const root = document.documentElement;
+        const look = (watched: boolean) => {
+          root.toggleAttribute("data-motion", watched);
+          const el = document.createElement("div");
+          el.className = "fade-up";
+          el.style.animationDelay = "280ms";
+          document.body.append(el);
+          const style = getComputedStyle(el);
+          const seen = `${style.animationName} ${style.animationDuration} ${style.animationDelay}`;
+          el.remove();
+          return seen;
+        };
+        return [look(false), look(true)];
+      });
+      expect(timing).toEqual(["fade-up 0s 0s", "fade-up 0.45s 0.28s"]);
+    });
+  });
+
   it("stops every continuous animation and the beat, hiding the pulse ring, when reduced motion is asked for", async () => {
     await withPage(true, async (page) => {
       const found = await animationsOf(page);
