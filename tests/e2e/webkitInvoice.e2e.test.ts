@@ -94,4 +94,21 @@ describe("invoicing in the real window", () => {
     await win.waitFor("[role=dialog][aria-label='Edit invoice']");
     await win.shot("edit invoice");
   });
+
+  it("keeps the editor's controls in place when its lines make it scroll", { timeout: 60_000 }, async () => {
+    onTestFailed(async () => void (await win.shot("controls moved")));
+    const place = () =>
+      win.session.run<{ client: number; remove: number; scrolls: boolean }>(`
+        const box = [...document.querySelectorAll("[role=dialog][aria-label='Edit invoice'] *")].find((el) => /auto|scroll/.test(getComputedStyle(el).overflowY));
+        const x = (css) => Math.round(document.querySelector(css).getBoundingClientRect().right);
+        return { client: x("#invoice-client"), remove: x("[aria-label='Remove line']"), scrolls: box.scrollHeight > box.clientHeight };
+      `);
+    const before = await place();
+    expect(before.scrolls).toBe(false);
+    for (let i = 0; i < 12 && !(await place()).scrolls; i++) await (await win.button("Add line")).click();
+    const after = await place();
+    expect(after.scrolls).toBe(true);
+    expect({ client: after.client, remove: after.remove }).toEqual({ client: before.client, remove: before.remove });
+    await win.shot("edit invoice scrolling");
+  });
 });

@@ -181,7 +181,7 @@ function EditorLayer(props: InvoiceEditorProps) {
         )}
       </header>
 
-      <div className="min-h-0 flex-1 overflow-y-auto">
+      <div className="min-h-0 flex-1 overflow-y-scroll">
         {created !== null ? (
           <InvoiceCreated
             number={created.record.number}

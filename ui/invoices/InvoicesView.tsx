@@ -76,7 +76,7 @@ export function InvoicesView({
       <header {...DRAG_REGION} className="app-header flex h-[54px] shrink-0 items-center justify-center border-b border-line">
         <h1 className="text-[14px] font-semibold">Invoices</h1>
       </header>
-      <div className="min-h-0 flex-1 overflow-y-auto">
+      <div className="min-h-0 flex-1 overflow-y-scroll">
         <div className="mx-auto flex max-w-[672px] flex-col gap-4 px-6 py-6">
           <div className="flex rounded-2xl border border-line bg-card">
             <SummaryTile

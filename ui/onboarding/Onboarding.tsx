@@ -89,7 +89,7 @@ export function Onboarding({ backend, onDone, openUrl = openWithShell }: Onboard
           <>
             <h1 className="text-[20px] font-bold text-ink">Set up access</h1>
             <p className="mt-1 text-[13px] text-ink-2">{text("onboardingAccessHint")}</p>
-            <div className="mt-5 flex min-h-0 flex-1 flex-col gap-3 overflow-y-auto">
+            <div className="mt-5 flex min-h-0 flex-1 flex-col gap-3 overflow-y-scroll">
               <div className="flex items-start gap-3 rounded-xl border border-line bg-card p-4">
                 <div className="min-w-0 flex-1">
                   <div className="text-[13.5px] font-semibold text-ink">{text("onboardingScreenTitle")}</div>

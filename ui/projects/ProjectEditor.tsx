@@ -79,7 +79,7 @@ function EditorLayer({ project, onSave, onDelete, onClose }: ProjectEditorProps)
         </button>
       </header>
 
-      <div className="min-h-0 flex-1 overflow-y-auto" onKeyDown={saveOnEnter}>
+      <div className="min-h-0 flex-1 overflow-y-scroll" onKeyDown={saveOnEnter}>
         <div className="mx-auto flex max-w-lg flex-col gap-5 px-6 py-8">
           <Field label="Project name" htmlFor="project-name">
             <input

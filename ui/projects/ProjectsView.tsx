@@ -20,7 +20,7 @@ export function ProjectsView({ projects, onSave, onDelete }: ProjectsViewProps) 
       <header {...DRAG_REGION} className="app-header flex h-[54px] shrink-0 items-center justify-center border-b border-line">
         <h1 className="text-[14px] font-semibold">Projects</h1>
       </header>
-      <div className="min-h-0 flex-1 overflow-y-auto">
+      <div className="min-h-0 flex-1 overflow-y-scroll">
         <div className="mx-auto max-w-2xl px-6 py-6">
           <ListHeader
             label="All projects"

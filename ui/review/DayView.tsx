@@ -50,7 +50,7 @@ export function DayView(props: DayViewProps) {
           <section
             aria-label="Day timeline"
             data-timeline=""
-            className="w-[32%] min-w-[280px] max-w-[360px] shrink-0 overflow-y-auto border-r border-line bg-surface"
+            className="w-[32%] min-w-[280px] max-w-[360px] shrink-0 overflow-y-scroll border-r border-line bg-surface"
           >
             <div className={`glass sticky top-0 z-20 flex ${TIMELINE_CAPTION_HEIGHT} items-center justify-between px-4`}>
               <span className="ledger-label">Captured activity</span>
@@ -58,7 +58,7 @@ export function DayView(props: DayViewProps) {
             </div>
             {mode === "timeline" ? <Timeline blocks={blocks} date={date} now={props.now} meetings={props.meetings} /> : <AppBreakdown blocks={blocks} />}
           </section>
-          <section aria-label="Time entries" className="min-w-0 flex-1 overflow-y-auto">
+          <section aria-label="Time entries" className="min-w-0 flex-1 overflow-y-scroll">
             <EntriesPanel
               entries={entries}
               projects={props.projects}

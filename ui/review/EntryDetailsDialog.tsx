@@ -102,7 +102,7 @@ export function EntryDetailsDialog(props: EntryDetailsDialogProps) {
           </IconButton>
         </header>
 
-        <div className="min-h-0 flex-1 overflow-y-auto px-5 py-4">
+        <div className="min-h-0 flex-1 overflow-y-scroll px-5 py-4">
           {unlisted && !dismissed && (
             <div className="mb-4 flex items-center gap-3 rounded-lg border border-line bg-card-2 px-3 py-2.5">
               <p className="flex-1 text-[12px] text-ink-2">

@@ -96,7 +96,7 @@ export function Dropdown({ value, options, onChange, ariaLabel, className = "", 
           id={listId}
           role="listbox"
           aria-label={ariaLabel}
-          className="absolute inset-x-0 top-full z-50 mt-1 max-h-64 overflow-y-auto rounded-lg border border-line-strong bg-card-2 py-1 shadow-xl"
+          className="absolute inset-x-0 top-full z-50 mt-1 max-h-64 overflow-y-scroll rounded-lg border border-line-strong bg-card-2 py-1 shadow-xl"
         >
           {options.map((o, i) => (
             <li

@@ -77,7 +77,7 @@ export function SettingsView({ backend = defaultBackend, updates = pageUpdates, 
           ))}
           <VersionLabel updates={updates} />
         </nav>
-        <div className="min-w-0 flex-1 overflow-y-auto px-8 py-7">
+        <div className="min-w-0 flex-1 overflow-y-scroll px-8 py-7">
           <div key={section} className="fade-up mx-auto max-w-[36rem]">
             {Section ? (
               <Section {...sectionProps} />
