@@ -78,3 +78,17 @@ export function meanLightness({ width, height, data }: Pixels): number {
   }
   return sum / (width * height);
 }
+
+/** The part of the picture inside the box, clipped to the picture. */
+export function region(pixels: Pixels, box: { x: number; y: number; width: number; height: number }): Pixels {
+  const x0 = Math.max(0, Math.round(box.x));
+  const y0 = Math.max(0, Math.round(box.y));
+  const width = Math.max(0, Math.min(pixels.width, Math.round(box.x + box.width)) - x0);
+  const height = Math.max(0, Math.min(pixels.height, Math.round(box.y + box.height)) - y0);
+  const data = new Uint8Array(width * height * 4);
+  for (let y = 0; y < height; y++) {
+    const from = ((y0 + y) * pixels.width + x0) * 4;
+    data.set(pixels.data.subarray(from, from + width * 4), y * width * 4);
+  }
+  return { width, height, data };
+}

@@ -2,11 +2,12 @@
 // controls covered by a drag strip, presses on controls that start a window move,
 // full-window layers confined to a column, native controls drawn light on the
 // dark page, and texts that promise a tray icon on a desktop without one.
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it, onTestFailed } from "vitest";
 import { todayKey } from "../../ui/kit/format";
-import type { Entry } from "../../ui/store/types";
-import { decodePng, meanLightness, shareOf } from "./webkitPixels";
+import type { Entry, Project } from "../../ui/store/types";
+import { decodePng, meanLightness, region, shareOf } from "./webkitPixels";
 import type { Element, Rect } from "./webkitDriver";
 import { REPO_ROOT } from "./support/paths";
 import { openWebKitWindow, type WebKitWindow } from "./webkitWindow";
@@ -113,6 +114,17 @@ describe("the day header in the real window", () => {
   });
 });
 
+/** What attempt gives once it gives something, tried until the time runs out. */
+async function eventually<T>(what: string, attempt: () => Promise<T | undefined>, timeoutMs = 10_000): Promise<T> {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await attempt();
+    if (value !== undefined) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((done) => setTimeout(done, 100));
+  }
+}
+
 /** The unlisted entry's details dialog, opened when it is not open yet. */
 async function details(): Promise<Element> {
   const open = await win.session.findAll("[role=dialog][aria-label='Entry details']");
@@ -196,6 +208,53 @@ describe("native controls in the real window", () => {
     await win.session.run("arguments[0].scrollIntoView({ block: 'center' })", control);
     await win.shot(`entry details ${css.replace(/\W+/g, " ")}`);
     expect(await lightness(control)).toBeLessThan(0.35);
+  });
+
+  // The list is a window of its own drawn by GTK, not by the page: only the
+  // program's request for the theme's dark variant makes it dark.
+  it("opens the project list of the entry details dark", async () => {
+    onTestFailed(async () => void (await win.x11(SCREEN_SHOT, [join(win.shotsDir, "project list failed.png")])));
+    // Rows besides the chosen one, so that the list's own ground is what is measured.
+    for (const name of ["Atlas Rebrand", "Fjord Analytics", "Kelp Mobile"]) {
+      const project: Project = { name, client: "Harbor AS", color: "#3b82f6", keywords: "", billable: true, min_minutes: 0, rate: 0 };
+      await win.session.run("return window.__PELMOR__.post({ cmd: 'upsert_project', args: { project: arguments[0] } })", project);
+    }
+    await win.session.send("POST", "refresh", {});
+    await win.byName("[data-testid=entry-row] .truncate.font-bold", UNLISTED.project);
+    const control = await (await details()).find("select[aria-label=Project]");
+    expect(await win.session.run("return arguments[0].options.length", control)).toBe(4);
+    await win.session.run("arguments[0].scrollIntoView({ block: 'center' })", control);
+    await win.settle();
+    const pid = String(await win.programPid());
+    // xdotool fails when nothing matches.
+    const shown = async () =>
+      (await win.x11("xdotool", ["search", "--onlyvisible", "--pid", pid]).catch(() => "")).split(/\s+/).filter(Boolean);
+    const place = async (id: string) => {
+      const text = await win.x11("xdotool", ["getwindowgeometry", "--shell", id]).catch(() => "");
+      const value = (key: string) => Number(new RegExp(`^${key}=(-?\\d+)`, "m").exec(text)?.[1]);
+      return { id, x: value("X"), y: value("Y"), width: value("WIDTH"), height: value("HEIGHT") };
+    };
+    const before = await shown();
+    const rect = await control.rect();
+    // A real press, as a WebDriver click does not open the native list; placed within
+    // the window, since the window's place xdotool reads under openbox is 20 px low.
+    const [x, y] = [rect.x + rect.width / 2, rect.y + rect.height / 2].map((v) => String(Math.round(v)));
+    await win.x11("xdotool", ["mousemove", "--window", before[0]!, x!, y!, "click", "1"]);
+    // The new window as wide as the select (a tooltip would be narrower).
+    const list = await eventually("the project list to open", async () => {
+      const opened = await Promise.all((await shown()).filter((id) => !before.includes(id)).map(place));
+      return opened.find((w) => w.width >= rect.width * 0.8 && w.height > 10);
+    });
+    const file = join(win.shotsDir, "project list open.png");
+    // A window mapped but not painted yet is black, which would pass for dark.
+    const drawn = await eventually("the project list to be painted", async () => {
+      await win.x11(SCREEN_SHOT, [file]);
+      const pixels = region(decodePng(readFileSync(file)), list);
+      return shareOf(pixels, [0, 0, 0]) < 0.5 ? pixels : undefined;
+    });
+    await win.x11("xdotool", ["key", "Escape"]);
+    await eventually("the project list to close", async () => ((await shown()).includes(list.id) ? undefined : true));
+    expect(meanLightness(drawn)).toBeLessThan(0.4);
   });
 
   it("draws the export dialog's check box dark when it is not checked", async () => {
