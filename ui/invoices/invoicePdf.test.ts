@@ -135,6 +135,15 @@ describe("buildInvoicePdf", () => {
     expect(text(file, lastLinePage)).toMatch(new RegExp(`Line ${n}\\s`));
   });
 
+  it("names a font on a page once per change of font, not once per text", async () => {
+    const doc = await PDFDocument.load(readFileSync(await pdfFile({ lines: lines(44) }, SELLER)));
+    const fontNames = doc.getPages().map((p) => p.node.normalizedEntries().Font.keys().length);
+    // Page 2 holds column heads and lines only, all regular; page 1 switches for the bold figures.
+    expect(fontNames[1]).toBe(1);
+    expect(fontNames[0]).toBeGreaterThan(1);
+    expect(fontNames[0]).toBeLessThan(12);
+  });
+
   it("prints any Unicode in names and lines as drawable text", async () => {
     const page = text(
       await pdfFile({

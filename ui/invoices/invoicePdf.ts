@@ -23,6 +23,7 @@ import {
 import { fetchLogo } from "./invoiceLogo";
 import { embedLogo } from "./logoImage";
 import { parseInvoiceLines, type InvoiceLine } from "./lines";
+import { deflatePageStreams } from "./pageStreams";
 import { fitText, pdfSafeText } from "./pdfText";
 import { settingOrDefault } from "./settingNumber";
 import { formatMoney } from "./totals";
@@ -41,6 +42,8 @@ export type InvoiceRecord = Pick<
 
 interface Pen {
   page: PDFPage;
+  /** The page's font; each change adds a resource to the page, so it changes only when the style does. */
+  font: PDFFont | null;
   regular: PDFFont;
   bold: PDFFont;
   rgb: (r: number, g: number, b: number) => Color;
@@ -53,7 +56,11 @@ interface TextStyle {
 }
 
 function draw(pen: Pen, text: string, x: number, y: number, style: TextStyle): void {
-  pen.page.drawText(pdfSafeText(text), { x, y, font: style.font, size: style.size, color: pen.rgb(...style.color) });
+  if (pen.font !== style.font) {
+    pen.page.setFont(style.font);
+    pen.font = style.font;
+  }
+  pen.page.drawText(pdfSafeText(text), { x, y, size: style.size, color: pen.rgb(...style.color) });
 }
 
 function drawRight(pen: Pen, text: string, xEnd: number, y: number, style: TextStyle): void {
@@ -186,8 +193,11 @@ export async function buildInvoicePdf(invoice: InvoiceRecord, settings: Settings
     doc.embedFont(StandardFonts.HelveticaBold),
     productLogo(doc),
   ]);
-  const pen: Pen = { page: doc.addPage(A4_PAGE_SIZE), regular, bold, rgb };
-  const newPage = () => (pen.page = doc.addPage(A4_PAGE_SIZE));
+  const pen: Pen = { page: doc.addPage(A4_PAGE_SIZE), font: null, regular, bold, rgb };
+  const newPage = () => {
+    pen.page = doc.addPage(A4_PAGE_SIZE);
+    pen.font = null;
+  };
 
   const seller = sellerLines(settings, language);
   const tableTop = drawHeader(pen, invoice, settings, labels, seller, logo);
@@ -204,5 +214,7 @@ export async function buildInvoicePdf(invoice: InvoiceRecord, settings: Settings
   }
   drawTotals(pen, invoice, labels, y);
   drawFooter(pen, invoice, settings, labels);
-  return doc.saveAsBase64();
+  await deflatePageStreams(doc);
+  // A classic cross-reference table: object and xref streams would be two more deflates.
+  return doc.saveAsBase64({ useObjectStreams: false });
 }
