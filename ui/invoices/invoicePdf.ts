@@ -21,6 +21,7 @@ import {
   sellerLines,
 } from "./invoiceLayout";
 import { fetchLogo } from "./invoiceLogo";
+import { textWidth } from "./fontWidths";
 import { embedLogo } from "./logoImage";
 import { parseInvoiceLines, type InvoiceLine } from "./lines";
 import { deflatePageStreams } from "./pageStreams";
@@ -63,13 +64,15 @@ function draw(pen: Pen, text: string, x: number, y: number, style: TextStyle): v
   pen.page.drawText(pdfSafeText(text), { x, y, size: style.size, color: pen.rgb(...style.color) });
 }
 
+const widthIn = (style: TextStyle, safe: string): number => textWidth(style.font.name, safe, style.size);
+
 function drawRight(pen: Pen, text: string, xEnd: number, y: number, style: TextStyle): void {
   const safe = pdfSafeText(text);
-  draw(pen, safe, xEnd - style.font.widthOfTextAtSize(safe, style.size), y, style);
+  draw(pen, safe, xEnd - widthIn(style, safe), y, style);
 }
 
 function fit(text: string, limit: number, style: TextStyle): string {
-  return fitText(text, limit, (t) => style.font.widthOfTextAtSize(t, style.size));
+  return fitText(text, limit, (t) => widthIn(style, t));
 }
 
 function rule(pen: Pen, y: number, thickness: number, color: Rgb, from = LEFT): void {
@@ -95,7 +98,7 @@ function drawHeader(
   const x0 = logo ? LEFT + 36 : LEFT;
   if (logo) pen.page.drawPage(logo, { x: LEFT, y: y - 20, width: 27, height: 27 });
   const title = { font: bold, size: 15, color: PDF_INK };
-  const titleWidth = bold.widthOfTextAtSize(pdfSafeText(labels.invoice), 15);
+  const titleWidth = widthIn(title, pdfSafeText(labels.invoice));
   const name = settingOrDefault(settings, "biz_name");
   draw(pen, fit(name === "" ? "—" : name, RIGHT - titleWidth - 12 - x0, title), x0, y - 6, title);
   drawRight(pen, labels.invoice, RIGHT, y - 5, { ...title, color: PDF_ACCENT });
@@ -142,7 +145,7 @@ function drawColumnHeads(pen: Pen, labels: InvoiceLabels, y: number): number {
 function drawLine(pen: Pen, line: InvoiceLine, currency: string, y: number): number {
   const body = { font: pen.regular, size: 9.5, color: PDF_INK };
   const hours = pdfSafeText(formatNumberNo(line.hours, 2));
-  const limit = HOURS_END - body.font.widthOfTextAtSize(hours, body.size) - 10 - LEFT;
+  const limit = HOURS_END - widthIn(body, hours) - 10 - LEFT;
   draw(pen, fit(line.description === "" ? "—" : line.description, limit, body), LEFT, y, body);
   drawRight(pen, hours, HOURS_END, y, body);
   drawRight(pen, formatNumberNo(line.rate, 0), RATE_END, y, body);
