@@ -4,7 +4,7 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { PDFDocument } from "pdf-lib";
+import { PDFDocument, PDFPageEmbedder } from "pdf-lib";
 import { afterAll, beforeEach, describe, expect, it, vi } from "vitest";
 import type { SettingsMap } from "../store/types";
 import { fetchLogo } from "./invoiceLogo";
@@ -175,8 +175,9 @@ describe("buildInvoicePdf", () => {
     expect(text(file)).toContain("Fjord Konsult");
   });
 
-  it("decodes each logo once for every PDF it goes on, keeping four logos at most", async () => {
+  it("decodes and draws each logo once for every PDF it goes on, keeping four logos at most", async () => {
     const embedPng = vi.spyOn(PDFDocument.prototype, "embedPng");
+    const drawLogo = vi.spyOn(PDFPageEmbedder.prototype, "embedIntoContext");
     // Bytes after the end of the image: the same picture, another logo.
     const variant = (i: number) => new Uint8Array([...logo, i]);
     let file = "";
@@ -187,7 +188,9 @@ describe("buildInvoicePdf", () => {
     }
     // 1, 2, 3, 4 and 5 once each; 2 again after 5 pushed it out.
     expect(embedPng).toHaveBeenCalledTimes(6);
+    expect(drawLogo).toHaveBeenCalledTimes(6);
     embedPng.mockRestore();
+    drawLogo.mockRestore();
   });
 
   it("rejects a stored line whose hours cannot be printed", async () => {
