@@ -5,7 +5,9 @@
 //           [Code][Slack 20s][Code]         -> one Code block (blip swallowed)
 //           [Mail 60s][Slack 40s][Chrome 80s] close together -> one mixed block
 import type { Category } from "./categories";
-import { categorize } from "./categories";
+import { appCategory, categorize } from "./categories";
+import { onceEach } from "./onceEach";
+import { END, TitleLog, type TitleChain } from "./titleLog";
 
 export type { Category } from "./categories";
 
@@ -62,20 +64,10 @@ function trimmed(text: string): string {
   return first > 32 && first < 127 && last > 32 && last < 127 ? text : text.trim();
 }
 
-// Below this many titles a block's titles are told apart by searching a list;
-// from it on, by a lookup table.
-const INDEX_FROM = 16;
-
-/**
- * A block while it is built. Its titles are kept as they come (text, seconds;
- * texts trimmed and not empty), one entry per span or per title of a block it
- * took in, and summed per text only once, when the block is finished: the passes
- * never look at titles, and a day whose title changes every tick needs one
- * lookup per title instead of one per pass.
- */
-class Draft {
-  readonly texts: string[] = [];
-  readonly seconds_of: number[] = [];
+/** A block while it is built; its titles are a chain in the call's TitleLog. */
+class Draft implements TitleChain {
+  head = END;
+  tail = END;
 
   constructor(
     readonly start_ts: number,
@@ -85,57 +77,11 @@ class Draft {
     readonly idle: boolean,
   ) {}
 
-  add(text: string, seconds: number): void {
-    this.texts.push(text);
-    this.seconds_of.push(seconds);
-  }
-
-  /** A span's title (any text) for `seconds`. */
-  addSpanTitle(title: string, seconds: number): void {
-    const text = trimmed(title);
-    if (text !== "") this.add(text, seconds);
-  }
-
-  /** Every title of d, each under its own text. */
-  addTitlesOf(d: Draft): void {
-    for (let i = 0; i < d.texts.length; i++) this.add(d.texts[i]!, d.seconds_of[i]!);
-  }
-
-  /** Joins d: later end, seconds summed, titles added. */
-  join(d: Draft): void {
+  /** Joins d: later end, seconds summed, titles taken over. */
+  join(log: TitleLog, d: Draft): void {
     this.end_ts = Math.max(this.end_ts, d.end_ts);
     this.seconds += d.seconds;
-    this.addTitlesOf(d);
-  }
-
-  /** The titles summed per text, in order of first appearance. */
-  titles(): BlockTitle[] {
-    const texts = this.texts;
-    const out: BlockTitle[] = [];
-    if (texts.length < INDEX_FROM) {
-      for (let i = 0; i < texts.length; i++) {
-        const text = texts[i]!;
-        const existing = out.find((t) => t.title === text);
-        if (existing) existing.seconds += this.seconds_of[i]!;
-        else out.push({ title: text, seconds: this.seconds_of[i]! });
-      }
-      return out;
-    }
-    // A plain object without a prototype, so that any text is an own key; it
-    // measured faster than a Map in both engines.
-    const index: Record<string, BlockTitle | undefined> = Object.create(null);
-    for (let i = 0; i < texts.length; i++) {
-      const text = texts[i]!;
-      const existing = index[text];
-      if (existing) {
-        existing.seconds += this.seconds_of[i]!;
-      } else {
-        const added = { title: text, seconds: this.seconds_of[i]! };
-        index[text] = added;
-        out.push(added);
-      }
-    }
-    return out;
+    log.append(this, d);
   }
 }
 
@@ -149,7 +95,7 @@ function byStart(spans: readonly SpanLike[]): readonly SpanLike[] {
   return sorted ? spans : [...spans].sort((a, b) => a.start_ts - b.start_ts);
 }
 
-function mergePass(spans: readonly SpanLike[]): Draft[] {
+function mergePass(log: TitleLog, spans: readonly SpanLike[]): Draft[] {
   const blocks: Draft[] = [];
   let last: Draft | undefined;
   for (const span of byStart(spans)) {
@@ -162,12 +108,13 @@ function mergePass(spans: readonly SpanLike[]): Draft[] {
       last = new Draft(span.start_ts, span.end_ts, length, span.app, span.idle);
       blocks.push(last);
     }
-    last.addSpanTitle(span.title, length);
+    const text = trimmed(span.title);
+    if (text !== "") log.add(last, text, length);
   }
   return blocks;
 }
 
-function blipPass(merged: Draft[]): Draft[] {
+function blipPass(log: TitleLog, merged: Draft[]): Draft[] {
   const out: Draft[] = [];
   for (let i = 0; i < merged.length; i++) {
     const block = merged[i]!;
@@ -186,9 +133,9 @@ function blipPass(merged: Draft[]): Draft[] {
       // The blip's own end, not the later of the two.
       prev.end_ts = block.end_ts;
       prev.seconds += block.seconds;
-      prev.addTitlesOf(block);
+      log.append(prev, block);
     } else if (prev && sameRun(prev, block)) {
-      prev.join(block);
+      prev.join(log, block);
     } else {
       out.push(block);
     }
@@ -197,7 +144,7 @@ function blipPass(merged: Draft[]): Draft[] {
 }
 
 /** One mixed block for a cluster of two or more short blocks. */
-function mixedBlock(cluster: Draft[]): Draft {
+function mixedBlock(log: TitleLog, cluster: Draft[]): Draft {
   const perApp = new Map<string, number>();
   for (const b of cluster) perApp.set(b.app, (perApp.get(b.app) ?? 0) + b.seconds);
   let app = cluster[0]!.app;
@@ -211,25 +158,27 @@ function mixedBlock(cluster: Draft[]): Draft {
   const first = cluster[0]!;
   const last = cluster[cluster.length - 1]!;
   const mixed = new Draft(first.start_ts, last.end_ts, 0, app, false);
+  // Titles are trimmed and not empty, so trimming "app — title" can only take the
+  // application's own leading white space: the prefix is made once per application.
+  const prefixes = new Map<string, string>();
   for (const b of cluster) {
     mixed.seconds += b.seconds;
-    if (b.app === app) {
-      mixed.addTitlesOf(b);
-      continue;
+    if (b.app !== app) {
+      let prefix = prefixes.get(b.app);
+      if (prefix === undefined) prefixes.set(b.app, (prefix = `${b.app} \u2014 `.trimStart()));
+      log.prefix(b, prefix);
     }
-    // The title is trimmed and not empty, so only the application's own leading
-    // white space can be trimmed away here.
-    for (let i = 0; i < b.texts.length; i++) mixed.add(trimmed(`${b.app} \u2014 ${b.texts[i]}`), b.seconds_of[i]!);
+    log.append(mixed, b);
   }
   return mixed;
 }
 
-function fragmentPass(blocks: Draft[]): Draft[] {
+function fragmentPass(log: TitleLog, blocks: Draft[]): Draft[] {
   const out: Draft[] = [];
   let cluster: Draft[] = [];
   const close = () => {
     if (cluster.length === 1) out.push(cluster[0]!);
-    else if (cluster.length > 1) out.push(mixedBlock(cluster));
+    else if (cluster.length > 1) out.push(mixedBlock(log, cluster));
     cluster = [];
   };
   for (const block of blocks) {
@@ -255,22 +204,27 @@ function byMostSeconds(titles: BlockTitle[]): BlockTitle[] {
   return titles;
 }
 
-function finish(d: Draft): Block {
-  const titles = byMostSeconds(d.titles());
+function finish(log: TitleLog, d: Draft, ofApp: (app: string) => Category): Block {
+  const titles = byMostSeconds(log.titles(d));
   return {
     start_ts: d.start_ts,
     end_ts: d.end_ts,
     seconds: d.seconds,
     app: d.app,
     idle: d.idle,
-    category: categorize(d.app, titles[0]?.title ?? ""),
+    category: categorize(d.app, titles[0]?.title ?? "", ofApp),
     titles,
   };
 }
 
 /** The blocks of a list of spans, ordered by start; linear in the number of spans. */
 export function buildBlocks(spans: readonly SpanLike[]): Block[] {
-  return fragmentPass(blipPass(mergePass(spans))).map(finish);
+  const log = new TitleLog();
+  const drafts = fragmentPass(log, blipPass(log, mergePass(log, spans)));
+  const ofApp = onceEach(appCategory);
+  const blocks: Block[] = [];
+  for (const d of drafts) blocks.push(finish(log, d, ofApp));
+  return blocks;
 }
 
 /** Keywords of a comma-separated text: trimmed, lower-cased, at least 2 characters. */
@@ -281,13 +235,19 @@ function keywordsOf(text: string): string[] {
     .filter((k) => k.length >= 2);
 }
 
+// indexOf, not includes(): about twice as fast in WebKit.
+const containsAny = (text: string, keywords: readonly string[]): boolean => {
+  for (const k of keywords) if (text.indexOf(k) !== -1) return true;
+  return false;
+};
+
 function isPersonal(block: Block, keywords: string[]): boolean {
   const app = block.app;
   const short = `${app} ${block.titles[0]?.title ?? ""}`.toLowerCase();
-  if (keywords.some((k) => short.includes(k))) return true;
+  if (containsAny(short, keywords)) return true;
   if (block.titles.length > 2) return false;
   const long = `${app} ${block.titles.map((t) => t.title).join(" ")}`.toLowerCase();
-  return keywords.some((k) => long.includes(k));
+  return containsAny(long, keywords);
 }
 
 /**
