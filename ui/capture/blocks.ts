@@ -160,12 +160,12 @@ function mixedBlock(log: TitleLog, cluster: Draft[]): Draft {
   const mixed = new Draft(first.start_ts, last.end_ts, 0, app, false);
   // Titles are trimmed and not empty, so trimming "app — title" can only take the
   // application's own leading white space: the prefix is made once per application.
-  const prefixes = new Map<string, string>();
+  const prefixes = new Map<string, number>();
   for (const b of cluster) {
     mixed.seconds += b.seconds;
     if (b.app !== app) {
       let prefix = prefixes.get(b.app);
-      if (prefix === undefined) prefixes.set(b.app, (prefix = `${b.app} \u2014 `.trimStart()));
+      if (prefix === undefined) prefixes.set(b.app, (prefix = log.addPrefix(`${b.app} \u2014 `.trimStart())));
       log.prefix(b, prefix);
     }
     log.append(mixed, b);
@@ -219,7 +219,7 @@ function finish(log: TitleLog, d: Draft, ofApp: (app: string) => Category): Bloc
 
 /** The blocks of a list of spans, ordered by start; linear in the number of spans. */
 export function buildBlocks(spans: readonly SpanLike[]): Block[] {
-  const log = new TitleLog();
+  const log = new TitleLog(spans.length);
   const drafts = fragmentPass(log, blipPass(log, mergePass(log, spans)));
   const ofApp = onceEach(appCategory);
   const blocks: Block[] = [];

@@ -19,18 +19,26 @@ const INDEX_FROM = 16;
 export class TitleLog {
   /** Trimmed, never empty. */
   private readonly texts: string[] = [];
-  private readonly seconds: number[] = [];
-  private readonly next: number[] = [];
-  /** Put before the text: "" but for the other applications' titles in a mixed block. */
-  private readonly prefixes: string[] = [];
+  // Numbers in typed arrays of the size known up front (at most one entry per
+  // span): nothing grows, and nothing for the collector to trace.
+  private readonly seconds: Float64Array;
+  private readonly next: Int32Array;
+  /** Put before the text: prefixTexts[0] is "", the others are for the other applications in a mixed block. */
+  private readonly prefixes: Int32Array;
+  private readonly prefixTexts: string[] = [""];
+
+  constructor(capacity: number) {
+    this.seconds = new Float64Array(capacity);
+    this.next = new Int32Array(capacity);
+    this.prefixes = new Int32Array(capacity);
+  }
 
   /** Adds an entry (text trimmed and not empty) at the end of the chain. */
   add(chain: TitleChain, text: string, seconds: number): void {
     const entry = this.texts.length;
     this.texts.push(text);
-    this.seconds.push(seconds);
-    this.next.push(END);
-    this.prefixes.push("");
+    this.seconds[entry] = seconds;
+    this.next[entry] = END;
     if (chain.head === END) chain.head = entry;
     else this.next[chain.tail] = entry;
     chain.tail = entry;
@@ -44,8 +52,14 @@ export class TitleLog {
     chain.tail = other.tail;
   }
 
-  /** Puts prefix before every title of the chain. */
-  prefix(chain: TitleChain, prefix: string): void {
+  /** A prefix for titles; "" is none. */
+  addPrefix(prefix: string): number {
+    this.prefixTexts.push(prefix);
+    return this.prefixTexts.length - 1;
+  }
+
+  /** Puts the prefix (from addPrefix) before every title of the chain. */
+  prefix(chain: TitleChain, prefix: number): void {
     if (chain.head === END) return;
     for (let e = chain.head; ; e = this.next[e]!) {
       this.prefixes[e] = prefix;
@@ -60,7 +74,7 @@ export class TitleLog {
     let index: Record<string, BlockTitle | undefined> | undefined;
     for (let e = chain.head; ; e = this.next[e]!) {
       const prefix = this.prefixes[e]!;
-      const text = prefix === "" ? this.texts[e]! : prefix + this.texts[e]!;
+      const text = prefix === 0 ? this.texts[e]! : this.prefixTexts[prefix]! + this.texts[e]!;
       const seconds = this.seconds[e]!;
       const existing = index ? index[text] : findTitle(out, text);
       if (existing) {
