@@ -1,4 +1,4 @@
-/** f, remembering its result for each argument for as long as the returned function lives. */
+/** f, remembering its result (unless undefined) for each key for as long as the returned function lives. */
 export function onceEach<T>(f: (key: string) => T): (key: string) => T {
   const known = new Map<string, T>();
   return (key) => {
