@@ -7,15 +7,10 @@
 import type { Category } from "./categories";
 import { appCategory, categorize } from "./categories";
 import { onceEach } from "./onceEach";
-import { END, TitleLog, type TitleChain } from "./titleLog";
+import { END, TitleLog, type BlockTitle, type TitleChain } from "./titleLog";
 
 export type { Category } from "./categories";
-
-export interface BlockTitle {
-  /** Trimmed, never empty; distinct by exact text. */
-  title: string;
-  seconds: number;
-}
+export type { BlockTitle } from "./titleLog";
 
 export interface Block {
   start_ts: number;

@@ -2,7 +2,12 @@
 // all its blocks. A block owns a chain of entries, so a block taking in another links
 // the other's chain to its own instead of copying it: no arrays per block, and a
 // title is looked at once, when its block is finished.
-import type { BlockTitle } from "./blocks";
+
+export interface BlockTitle {
+  /** Trimmed, never empty; distinct by exact text. */
+  title: string;
+  seconds: number;
+}
 
 export const END = -1;
 
