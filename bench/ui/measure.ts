@@ -1,9 +1,12 @@
 // Timing for the interface benchmarks, the same in Node and in the real window's
 // engine. WebKit rounds performance.now() coarsely, so calls are timed in
 // batches of at least BATCH_MS and each batch gives the mean of its calls; the
-// minimum, the median and the 95th percentile are over those batch means.
+// minimum, the median and the 95th percentile are over those batch means, of at
+// least MIN_BATCHES batches, so that a fast call's median is not the middle of
+// four numbers.
 
 const BATCH_MS = 50;
+const MIN_BATCHES = 30;
 
 export interface Figures {
   /** The fastest batch: on a loaded machine, the closest to the engine's own cost. */
@@ -12,7 +15,7 @@ export interface Figures {
   p95: number;
 }
 
-/** Times fn (after warm-up calls) over `runs` calls and prints one line beside the goal. */
+/** Times fn (after warm-up calls) over at least `runs` calls and prints one line beside the goal. */
 export async function measure(
   name: string,
   fn: () => unknown,
@@ -22,7 +25,7 @@ export async function measure(
   for (let i = 0; i < Math.min(20, runs); i++) await fn();
   const batch = await batchSize(fn);
   const means: number[] = [];
-  for (let done = 0; done < runs; done += batch) {
+  for (let done = 0; done < runs || means.length < MIN_BATCHES; done += batch) {
     const start = performance.now();
     for (let i = 0; i < batch; i++) await fn();
     means.push((performance.now() - start) / batch);
