@@ -8,41 +8,24 @@
 //                     (each from 30 s after it showed, 30 s long) and in the 30 s after
 //                     one click on the timeline; PSS shown; a day switch and Analyze to
 //                     painted data; screenshots of every view.
-//   session <minutes> ordinary use for that long (day switches, analyses, the invoice
-//                     editor and its PDFs, settings); the tree's PSS after 1, 10 and
-//                     <minutes> minutes.
+//   session <minutes> ordinary use for that long, in rounds (the sample day on an
+//                     earlier day, analysed and approved, day switches, an invoice made
+//                     as a PDF and opened again, projects, settings); the tree's PSS
+//                     after 1, 10, 20 and <minutes> minutes. A round that goes astray
+//                     is cut short and says why on stderr.
 // Every line of figures reads "figure <name> <path> <value>"; the script prints them beside their goals.
 import { mkdtemp, rm } from "node:fs/promises";
-import { readdirSync, readFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { openWebKitWindow, type WebKitWindow } from "../../tests/e2e/webkitWindow";
+import { openWebKitWindow, processTree, type WebKitWindow } from "../../tests/e2e/webkitWindow";
 
 const pause = (ms: number) => new Promise((done) => setTimeout(done, ms));
 const HZ = 100; // USER_HZ on Linux
 
-function treeOf(root: number): number[] {
-  const parent = new Map<number, number>();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
-      parent.set(Number(name), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const keep = new Set([root]);
-  for (let grown = true; grown; ) {
-    grown = false;
-    for (const [pid, ppid] of parent) if (!keep.has(pid) && keep.has(ppid)) (keep.add(pid), (grown = true));
-  }
-  return [...keep];
-}
-
 function treeTicks(root: number): number {
   let total = 0;
-  for (const pid of treeOf(root)) {
+  for (const pid of processTree(root)) {
     try {
       const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
       const f = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
@@ -56,7 +39,7 @@ function treeTicks(root: number): number {
 
 function treePssMiB(root: number): number {
   let kib = 0;
-  for (const pid of treeOf(root)) {
+  for (const pid of processTree(root)) {
     try {
       kib += Number(/^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"))?.[1] ?? 0);
     } catch {
@@ -78,21 +61,27 @@ async function cpuOver(root: number, ms: number): Promise<number> {
 const load = () => readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
 const figure = (name: string, path: string, value: number) => console.log(`figure ${name} ${path} ${value}`);
 
+// Accessible name in the page: aria-label, else the text (the day arrows have only a label).
+const NAME_OF = `(el) => (el.getAttribute("aria-label") ?? el.textContent ?? "").replace(/\\s+/g, " ").trim()`;
+
 // In the page: clicks the button named by its aria-label or text, then resolves with the ms
 // until the named condition holds and the frame after it was painted, or -1 after 20 s
 // (the page's policy allows no script built from text, so the conditions live here).
 const TIMED_CLICK = `
   const [name, until] = arguments;
   const blocks = () => document.querySelectorAll("[data-testid=timeline-block]").length;
+  const day = () => document.querySelector("header h1")?.textContent;
+  const dayBefore = day();
   const conditions = {
     blocks: () => blocks() > 0,
     noBlocks: () => blocks() === 0,
     analyzed: () => [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Re-analyze day") &&
       document.querySelectorAll("[data-testid=entry-row]").length > 0,
+    newDay: () => day() !== dayBefore,
     any: () => true,
   };
   const ready = conditions[until];
-  const nameOf = (el) => (el.getAttribute("aria-label") ?? el.textContent ?? "").replace(/\\s+/g, " ").trim();
+  const nameOf = ${NAME_OF};
   const button = [...document.querySelectorAll("button")].find((b) => nameOf(b) === name && !b.disabled);
   if (!button || !ready) return -1;
   return new Promise((resolve) => {
@@ -108,7 +97,7 @@ const TIMED_CLICK = `
   });
 `;
 const BLOCKS = `return document.querySelectorAll("[data-testid=timeline-block]").length`;
-type Until = "blocks" | "noBlocks" | "analyzed" | "any";
+type Until = "blocks" | "noBlocks" | "analyzed" | "newDay" | "any";
 
 async function timedClick(win: WebKitWindow, name: string, until: Until): Promise<number> {
   return win.session.run<number>(TIMED_CLICK, name, until);
@@ -131,14 +120,45 @@ async function pointerClick(win: WebKitWindow, css: string): Promise<void> {
   throw new Error(`no ${css} in view`);
 }
 
-/** Clicks the enabled button with this text in the page, when there is one; tells whether it did. */
-async function clickIfShown(win: WebKitWindow, text: string): Promise<boolean> {
-  return win.session.run<boolean>(
-    `const button = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0] && !b.disabled);
-     button?.click();
-     return Boolean(button);`,
-    text,
-  );
+const FIND_BUTTON = `
+  const nameOf = ${NAME_OF};
+  const button = [...document.querySelectorAll("button, [role=button]")].find((b) => nameOf(b) === arguments[0] && !b.disabled);`;
+
+/** Whether the page has an enabled button of this name. */
+async function hasButton(win: WebKitWindow, name: string): Promise<boolean> {
+  return win.session.run<boolean>(`${FIND_BUTTON} return Boolean(button);`, name);
+}
+
+/** Clicks the enabled button of this name; a round that finds none has gone astray. */
+async function press(win: WebKitWindow, name: string): Promise<void> {
+  if (!(await win.session.run<boolean>(`${FIND_BUTTON} button?.click(); return Boolean(button);`, name))) {
+    throw new Error(`no button "${name}"`);
+  }
+}
+
+// The header shows the new day at once, the day's data when its read came back: the
+// store answers in order, so once a read sent after the page's own returns, the page
+// has its answer too; a frame later it is drawn.
+const DAY_READ = `
+  const post = (cmd, args) => window.__PELMOR__.post({ cmd, args });
+  return new Promise((done) => setTimeout(done, 0))
+    .then(() => Promise.all([post("get_spans", { startTs: 0, endTs: 1 }), post("entries_for_date", { date: "1970-01-01" })]))
+    .then(() => new Promise((done) => requestAnimationFrame(() => setTimeout(() => done(true), 0))));
+`;
+
+/** Waits until the page has, or no longer has, an enabled button of this name. */
+async function untilButton(win: WebKitWindow, name: string, present: boolean, timeoutMs = 30_000): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  while ((await hasButton(win, name)) !== present) {
+    if (Date.now() > deadline) throw new Error(`timed out waiting for "${name}" to ${present ? "show" : "go"}`);
+    await pause(100);
+  }
+}
+
+/** Moves to another day and waits until that day's data is shown. */
+async function switchDay(win: WebKitWindow, name: "Previous day" | "Next day" | "Back to today"): Promise<void> {
+  if ((await timedClick(win, name, "newDay")) < 0) throw new Error(`"${name}" showed no other day`);
+  await win.session.run(DAY_READ);
 }
 
 async function toView(win: WebKitWindow, label: string) {
@@ -146,6 +166,12 @@ async function toView(win: WebKitWindow, label: string) {
     `[...document.querySelectorAll("nav[aria-label=Main] button")].find((b) => (b.getAttribute("aria-label") ?? b.textContent).trim() === arguments[0])?.click()`,
     label,
   );
+}
+
+/** Opens a view and waits for its header ("Today" shows the day's own). */
+async function openView(win: WebKitWindow, label: string, title: string) {
+  await toView(win, label);
+  await win.byName("main header h1", title, { timeoutMs: 60_000 });
 }
 
 /**
@@ -204,7 +230,7 @@ async function onePath(path: (typeof PATHS)[number], run: number) {
     await pause(1500);
     await win.shot("settings");
 
-    // Last: after a click on the timeline, the page answers the driver no more here.
+    // Last, so that nothing the driver does falls in the 30 s measured after the click.
     await toView(win, "Today");
     await pause(30_000);
     await pointerClick(win, "[data-testid=timeline-block]");
@@ -221,43 +247,89 @@ async function onePath(path: (typeof PATHS)[number], run: number) {
   }
 }
 
+/** Date key of the local day so many days before today. */
+function daysAgo(days: number): string {
+  const d = new Date();
+  d.setDate(d.getDate() - days);
+  return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, "0")}-${String(d.getDate()).padStart(2, "0")}`;
+}
+
+/** Empties the selected day through Settings, as a user makes room for the sample day. */
+async function clearSelectedDay(win: WebKitWindow) {
+  await openView(win, "Settings", "Settings");
+  await press(win, "Data");
+  await untilButton(win, "Clear current day", true);
+  await press(win, "Clear current day");
+  await win.waitFor("[role=alertdialog]");
+  await press(win, "Clear day");
+  await win.until(`return !document.querySelector("[role=alertdialog]")`, "the question to close");
+  await toView(win, "Today");
+}
+
+// React takes a typed value only through the input's own setter and an input event.
+const SET_INPUT = `
+  const [css, value] = arguments;
+  const input = document.querySelector(css);
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, value);
+  input.dispatchEvent(new Event("input", { bubbles: true }));
+`;
+
 // One round of ordinary use: the sample day on an earlier day, analysed and approved,
-// days back and forth, an invoice made as a PDF and edited, settings and projects.
+// days back and forth, an invoice made as a PDF and edited, projects and settings.
+// Today is never the worked day: what the sampler records there (idle under Xvfb
+// after a few minutes) would decide what it shows.
 async function useRound(win: WebKitWindow, round: number) {
+  const back = 2 + (round % 20);
   await toView(win, "Today");
   await win.button("Previous day");
-  await clickIfShown(win, "Back to today");
-  for (let i = 0; i < 2 + (round % 20); i++) await clickIfShown(win, "Previous day");
-  // The day shows its blocks, or the empty day its button for the sample day.
-  await win.until(
-    `${BLOCKS} > 0 || [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Load a sample day")`,
-    "the day",
-    { timeoutMs: 60_000 },
-  );
-  await clickIfShown(win, "Load a sample day");
-  await win.until(`${BLOCKS} > 0`, "the day's blocks", { timeoutMs: 60_000 });
-  await timedClick(win, "Analyze day", "analyzed").then((ms) => (ms < 0 ? timedClick(win, "Re-analyze day", "analyzed") : ms));
-  await clickIfShown(win, "Approve all");
+  if (await hasButton(win, "Back to today")) await switchDay(win, "Back to today");
+  for (let i = 0; i < back; i++) await switchDay(win, "Previous day");
+  // A day an earlier round worked on is emptied first.
+  if (!(await hasButton(win, "Load a sample day"))) await clearSelectedDay(win);
+  await untilButton(win, "Load a sample day", true, 60_000);
+  await press(win, "Load a sample day");
+  await win.until(`${BLOCKS} > 0`, "the sample day's blocks", { timeoutMs: 60_000 });
+  if ((await timedClick(win, "Analyze day", "analyzed")) < 0) throw new Error("Analyze gave no suggestions");
+  await press(win, "Approve all");
+  await untilButton(win, "Approve all", false);
   for (let i = 0; i < 4; i++) {
-    await timedClick(win, "Previous day", "any");
-    await timedClick(win, "Next day", "any");
+    await switchDay(win, "Previous day");
+    await switchDay(win, "Next day");
   }
-  await win.session.run(`document.querySelector("[data-testid=timeline-block]")?.click()`);
+  await pointerClick(win, "[data-testid=timeline-block]");
 
-  await toView(win, "Invoices");
-  await clickIfShown(win, "New invoice");
+  await openView(win, "Invoices", "Invoices");
+  await press(win, "New invoice");
   await win.waitFor("[role=dialog][aria-label='New invoice']");
-  const lines = await win.session.findAll("input[aria-label='Line description']");
-  if (lines.length > 0 && (await clickIfShown(win, "Create & save PDF"))) {
-    await win.button("Done", { timeoutMs: 60_000 });
-    await clickIfShown(win, "Done");
-    await win.session.run(`document.querySelector("[role=button][title='Edit invoice']")?.click()`);
-    await pause(500);
-  }
+  // The hours are collected from the period, which must reach back to the worked day.
+  await win.session.run(SET_INPUT, "input[aria-label='Period start']", daysAgo(back + 1));
+  await untilButton(win, "Create & save PDF", true);
+  await press(win, "Create & save PDF");
+  await untilButton(win, "Done", true, 60_000);
+  await press(win, "Done");
+  await win.until(`return !document.querySelector("[role=dialog]")`, "the editor to close");
+  await win.session.run(`document.querySelector("[role=button][title='Edit invoice']")?.click()`);
+  await win.waitFor("[role=dialog][aria-label='Edit invoice']");
   await win.session.keys("\uE00C");
-  await toView(win, "Projects");
-  await toView(win, "Settings");
+  await win.until(`return !document.querySelector("[role=dialog]")`, "the editor to close");
+  await openView(win, "Projects", "Projects");
+  await openView(win, "Settings", "Settings");
   await pause(1500);
+}
+
+/** What a failed round left on screen, for its line in the log. */
+async function pageState(win: WebKitWindow): Promise<string> {
+  return win.session.run<string>(`
+    const names = (css) => [...document.querySelectorAll(css)].map(${NAME_OF});
+    return [
+      "day " + (document.querySelector("header h1")?.textContent ?? "-"),
+      "view " + (names("nav[aria-label=Main] [aria-current]").join(",") || "-"),
+      "blocks " + document.querySelectorAll("[data-testid=timeline-block]").length,
+      "entries " + document.querySelectorAll("[data-testid=entry-row]").length,
+      "dialogs " + (names("[role=dialog], [role=alertdialog]").join(",") || "-"),
+      "buttons " + names("main button").filter(Boolean).slice(0, 12).join("|"),
+    ].join("; ");
+  `);
 }
 
 /** A round that fails (a dialog in the way, a slow machine) is counted; the session goes on. */
@@ -266,11 +338,16 @@ async function tryRound(win: WebKitWindow, round: number): Promise<boolean> {
     await useRound(win, round);
     return true;
   } catch (e) {
-    console.error(`round ${round}: ${String(e).split("\n")[0]}`);
+    console.error(`round ${round}: ${String(e).split("\n")[0]}; ${await pageState(win).catch((f) => `no state: ${String(f)}`)}`);
     await win.session.keys("\uE00C").catch(() => {});
     await win.session.keys("\uE00C").catch(() => {});
     return false;
   }
+}
+
+/** The invoices in the store: one per round that went all the way. */
+async function invoiceCount(win: WebKitWindow): Promise<number> {
+  return win.session.run<number>(`return window.__PELMOR__.post({ cmd: "list_invoices", args: {} }).then((r) => r.ok?.length ?? -1)`);
 }
 
 async function session(minutes: number) {
@@ -287,7 +364,7 @@ async function session(minutes: number) {
         if (!(await tryRound(win, round++))) failed++;
       }
       figure(`pss_after_${mark}_min`, "session", treePssMiB(pid));
-      console.log(`  (${round} rounds so far, ${failed} cut short; load ${load()})`);
+      console.log(`  (${round} rounds so far, ${failed} cut short, ${await invoiceCount(win)} invoices stored; load ${load()})`);
     }
     await win.shot("after the session");
   } finally {

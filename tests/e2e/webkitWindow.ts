@@ -126,6 +126,17 @@ function parents(): Map<number, number> {
   return map;
 }
 
+/** The process and every process under it, as they run now. */
+export function processTree(root: number): number[] {
+  const parent = parents();
+  const keep = new Set([root]);
+  for (let grown = true; grown; ) {
+    grown = false;
+    for (const [pid, ppid] of parent) if (!keep.has(pid) && keep.has(ppid)) (keep.add(pid), (grown = true));
+  }
+  return [...keep];
+}
+
 function environOf(pid: number): Map<string, string> {
   const entries = readFileSync(`/proc/${pid}/environ`, "utf8").split("\0").filter(Boolean);
   return new Map(entries.map((e) => [e.slice(0, e.indexOf("=")), e.slice(e.indexOf("=") + 1)]));
