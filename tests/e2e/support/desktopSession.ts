@@ -10,6 +10,25 @@ import { REPO_ROOT, requireBuilt } from "./paths";
 
 const run = promisify(execFile);
 
+/**
+ * Waits up to 60 s for the shown "Pelmor" window. xdotool's search fails outright
+ * (BadWindow) when a window it walks goes away meanwhile, as the program's
+ * short-lived start-up windows do, so a failed search is tried again.
+ */
+async function windowShown(env: NodeJS.ProcessEnv): Promise<void> {
+  const deadline = Date.now() + 60_000;
+  for (;;) {
+    try {
+      const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", "^Pelmor$"], { env, timeout: 10_000 });
+      if (stdout.trim() !== "") return;
+    } catch (e) {
+      if (Date.now() >= deadline) throw e;
+    }
+    if (Date.now() >= deadline) throw new Error("no shown Pelmor window within 60 s");
+    await new Promise((done) => setTimeout(done, 100));
+  }
+}
+
 /** The desktop binary (PELMOR_BIN names another build of it). */
 export const PELMOR = process.env.PELMOR_BIN ?? join(REPO_ROOT, "build/bin/pelmor");
 // Debian's own interpreter: the one python3-gi and the AT-SPI bindings are installed for.
@@ -94,7 +113,7 @@ export async function startDesktop(home: string): Promise<DesktopSession> {
     started.push({ child: app, group: true });
     const bus = (await lineFrom(app, /^bus=./, "dbus-run-session")).slice("bus=".length);
     const env: NodeJS.ProcessEnv = { ...base, DBUS_SESSION_BUS_ADDRESS: bus };
-    await run("xdotool", ["search", "--sync", "--onlyvisible", "--name", "^Pelmor$"], { env, timeout: 60_000 });
+    await windowShown(env);
 
     const find = async (role: string, name: string, options: FindOptions = {}): Promise<A11yElement> => {
       const timeoutSecs = options.timeoutSecs ?? 30;
