@@ -37,12 +37,17 @@ describe("content lines", () => {
     ["a shorter value", "STATUS:CANCEL", false],
     ["a value that only contains it", "STATUS:NOT-CANCELLED", false],
   ])("valueIs: %s", (_name, text, expected) => {
-    const lines = new ContentLines(text);
-    lines.next();
-    lines.nameIn(["STATUS"]);
-    expect(lines.valueIs("CANCELLED")).toBe(expected);
+    expect(firstLineNamed(text, "STATUS").valueIs("CANCELLED")).toBe(expected);
   });
 });
+
+/** The reader on the text's first line, its name matched against name. */
+function firstLineNamed(text: string, name: string): ContentLines {
+  const lines = new ContentLines(text);
+  lines.next();
+  lines.nameIn([name]);
+  return lines;
+}
 
 describe("a parameter read in place or the long way", () => {
   it.each([
@@ -56,9 +61,7 @@ describe("a parameter read in place or the long way", () => {
     ["none", "DTSTART:20260304", false],
     ["only in the value", "DTSTART:VALUE=DATE", false],
   ])("%s", (_name, text, expected) => {
-    const lines = new ContentLines(text);
-    lines.next();
-    lines.nameIn(["DTSTART"]);
+    const lines = firstLineNamed(text, "DTSTART");
     expect(lines.locateValue()).toBe(true);
     expect(lines.paramIs("VALUE", "DATE")).toBe(expected);
   });
