@@ -8,6 +8,7 @@
 
 #include "commands/store_command.h"
 #include "commands/sql_io.h"
+#include "db/schema.h"
 
 namespace pelmor::commands {
 
@@ -25,13 +26,17 @@ const std::string_view sql_spans_in_window =
     "             WHERE start_ts >= ?3 AND start_ts < ?2 AND +end_ts > ?1\n"
     "             ORDER BY start_ts ASC, id ASC";
 
-// The longest span, read from idx_spans_length, and the greatest end, read from
-// idx_spans_end: two index lookups, kept current by SQLite on every write from
-// any connection. A text or blob end sorts after every number, so it shows up as
-// the greatest end; such a span overlaps every later range, as does one whose
-// length is not an integer (its times are Reals, or the length overflowed).
-const std::string_view sql_span_extent =
-    "SELECT (SELECT MAX(end_ts - start_ts) FROM spans), (SELECT MAX(end_ts) FROM spans)";
+// The longest span longer than db::kLongSpanSecs (NULL when there is none),
+// read from idx_spans_long, and the greatest end, read from idx_spans_end: two
+// index lookups, kept current by SQLite on every write from any connection. A
+// text or blob end sorts after every number, so it shows up as the greatest
+// end; such a span overlaps every later range, as does the longest span when
+// its length is not an integer (its times are Reals, or the length overflowed).
+// Spans no longer than kLongSpanSecs are left out: the bound covers them.
+constexpr auto sql_span_extent_text =
+    db::join(db::SqlText("SELECT (SELECT MAX(end_ts - start_ts) FROM spans WHERE "), db::sql_long_span,
+             db::SqlText("), (SELECT MAX(end_ts) FROM spans)"));
+const std::string_view sql_span_extent = sql_span_extent_text;
 
 namespace {
 
@@ -59,16 +64,17 @@ class ReadTransaction {
   db::Connection* conn_;
 };
 
-// The longest span length (at least 0), or nothing when no integer bound holds
-// (any start may overlap; an empty table lands here too and costs nothing).
+// A length no span exceeds (at least db::kLongSpanSecs), or nothing when no
+// integer bound holds (any start may overlap; an empty table lands here too and
+// costs nothing).
 Result<std::optional<std::int64_t>> longest_span(db::Connection& conn) {
   auto stmt = conn.prepare(sql_span_extent);
   if (!stmt) return stmt.error();
   auto row = stmt->step();
   if (!row) return row.error();
-  auto longest = stmt->get_int64(0);
+  auto longest = stmt->get_opt_int64(0);
   if (!longest || !stmt->get_int64(1)) return std::optional<std::int64_t>{};
-  return std::optional<std::int64_t>{std::max<std::int64_t>(0, *longest)};
+  return std::optional<std::int64_t>{std::max(db::kLongSpanSecs, longest->value_or(0))};
 }
 
 // The earliest start a span overlapping [start, …) can have, or nothing when no

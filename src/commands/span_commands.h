@@ -15,7 +15,8 @@ class CommandTable;
 // The spans overlapping [start, end): ending after start and beginning before
 // end, whole (not clipped), by start_ts and then id. Returns exactly the rows of
 // sql_spans_in_range, in the order SQLite 3.40 gives them, in time bounded by the
-// longest span stored (found in an index) rather than by the size of the history.
+// longest span stored (found in an index), or by db::kLongSpanSecs when none is
+// longer, rather than by the size of the history.
 Result<std::vector<records::Span>> get_spans(db::Connection& conn, std::int64_t start,
                                              std::int64_t end);
 
@@ -33,7 +34,8 @@ extern const std::string_view sql_spans_in_range;
 // The bounded form get_spans runs: sql_spans_in_range with ?3, the earliest start
 // an overlapping span can have.
 extern const std::string_view sql_spans_in_window;
-// The longest span and the greatest end, from which get_spans finds ?3.
+// The longest span over db::kLongSpanSecs and the greatest end, from which
+// get_spans finds ?3.
 extern const std::string_view sql_span_extent;
 
 void register_span_commands(CommandTable& table);

@@ -59,12 +59,24 @@ CREATE TABLE IF NOT EXISTS settings (
 );
 )sql";
 
-const std::array<std::string_view, 4> sql_migrations = {
+namespace {
+
+constexpr auto sql_create_long_span_index =
+    join(SqlText("CREATE INDEX IF NOT EXISTS idx_spans_long ON spans(end_ts - start_ts) WHERE "), sql_long_span);
+
+}  // namespace
+
+const std::array<std::string_view, 5> sql_migrations = {
     "ALTER TABLE projects ADD COLUMN min_minutes INTEGER NOT NULL DEFAULT 0",
     "ALTER TABLE entries ADD COLUMN evidence TEXT NOT NULL DEFAULT '[]'",
     "ALTER TABLE projects ADD COLUMN rate REAL NOT NULL DEFAULT 0",
+    // The length index of every span, which each extension of the sampler's
+    // span rewrote. Versions before idx_spans_long make it again when they open
+    // the file; it is dropped again at the next open. Dropped first, so the
+    // index made next can reuse its pages.
+    "DROP INDEX IF EXISTS idx_spans_length",
     // get_spans bounds its read by the longest span; this finds it without a scan.
-    "CREATE INDEX IF NOT EXISTS idx_spans_length ON spans(end_ts - start_ts)",
+    sql_create_long_span_index,
 };
 
 const std::string_view sql_upsert_setting =

@@ -7,9 +7,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/db.h"
+#include "db/schema.h"
 #include "db/sqlite.h"
 #include "support/other_user.h"
 #include "support/temp_dir.h"
@@ -62,6 +64,12 @@ void exec(db::Connection& conn, const std::string& sql) {
   ASSERT_TRUE(r.ok()) << r.error().message;
 }
 
+// The spans idx_spans_long holds, by app.
+std::string long_spans(db::Connection& conn) {
+  return query_text(conn, "SELECT group_concat(app, ',') FROM spans INDEXED BY idx_spans_long WHERE " +
+                              std::string(db::sql_long_span));
+}
+
 const std::vector<std::string> kProjectColumns = {"id",       "name",     "client",      "color",
                                                   "keywords", "billable", "min_minutes", "rate"};
 const std::vector<std::string> kEntryColumns = {
@@ -73,7 +81,7 @@ TEST(db_open, creates_a_new_file_with_every_table_index_and_column) {
   auto conn = open_or_fail(dir.file("pelmor.db"));
   EXPECT_EQ(query_text(conn, "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_schema "
                              "WHERE name NOT LIKE 'sqlite_%' ORDER BY name)"),
-            "entries,idx_entries_date,idx_spans_end,idx_spans_length,idx_spans_start,invoices,projects,settings,spans");
+            "entries,idx_entries_date,idx_spans_end,idx_spans_long,idx_spans_start,invoices,projects,settings,spans");
   EXPECT_EQ(column_names(conn, "projects"), kProjectColumns);
   EXPECT_EQ(column_names(conn, "entries"), kEntryColumns);
   EXPECT_EQ(column_names(conn, "spans"),
@@ -118,9 +126,38 @@ TEST(db_open, migrates_an_old_file_keeping_its_rows) {
             "Acme:0:real:0.0,Globex:0:real:0.0");
   EXPECT_EQ(query_text(conn, "SELECT description || ':' || evidence FROM entries"), "review:[]");
   // The length index is built over the spans already stored.
-  EXPECT_EQ(query_text(conn, "SELECT group_concat(app, ',') FROM spans INDEXED BY idx_spans_length "
-                             "WHERE end_ts - start_ts > 100"),
-            "b");
+  EXPECT_EQ(long_spans(conn), "b");
+}
+
+// Versions before idx_spans_long make the length index of every span on each
+// open: it is replaced on a file from before, and dropped again after such a
+// version has opened the file since, keeping the spans that version wrote.
+TEST(db_open, drops_the_length_index_of_every_span_whenever_an_older_version_made_it) {
+  TempDir dir;
+  std::string fresh;
+  {
+    auto conn = open_or_fail(dir.file("fresh.db"));
+    fresh = schema_dump(conn);
+  }
+  const std::string old_index = "CREATE INDEX IF NOT EXISTS idx_spans_length ON spans(end_ts - start_ts);";
+  // What the older version did to a file this one made.
+  for (const auto& [name, older] : std::vector<std::pair<std::string, std::string>>{
+           {"made_before_the_partial_index", "DROP INDEX idx_spans_long;" + old_index},
+           {"opened_by_an_older_version_since", old_index}}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.file(name + ".db");
+    {
+      auto conn = open_or_fail(path);
+      exec(conn, "INSERT INTO spans (start_ts, end_ts, app) VALUES (0, 60, 'short'), (100, 5000, 'long')");
+    }
+    {
+      auto conn = open_raw(path);
+      exec(conn, older + "INSERT INTO spans (start_ts, end_ts, app) VALUES (9000, 90000, 'later')");
+    }
+    auto conn = open_or_fail(path);
+    EXPECT_EQ(schema_dump(conn), fresh);
+    EXPECT_EQ(long_spans(conn), "long,later");
+  }
 }
 
 TEST(db_open, reopening_an_up_to_date_file_changes_nothing) {

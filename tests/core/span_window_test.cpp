@@ -8,6 +8,7 @@
 #include <set>
 
 #include "commands/span_commands.h"
+#include "db/schema.h"
 #include "store_fixture.h"
 
 namespace pelmor::testing {
@@ -119,6 +120,20 @@ TEST_F(SpanWindow, stays_exact_when_another_connection_writes_spans) {
   EXPECT_EQ(bounded(3000, 3001), "1:1000:6000 ");
 }
 
+TEST_F(SpanWindow, agrees_with_spans_about_as_long_as_the_least_bound_and_one_growing_past_it) {
+  // Lengths from a second below the bound to two above, none longer: a bound
+  // two seconds short of a span the index leaves out misses it. (One second
+  // short still holds: an overlapping span ends after the range's start.)
+  constexpr std::int64_t kBound = db::kLongSpanSecs;
+  insert(10, 20);
+  for (std::int64_t slack : {-1, 0, 1, 2}) insert(5000 * (slack + 2), 5000 * (slack + 2) + kBound + slack);
+  expect_same_everywhere();
+  insert(30000, 30000 + kBound - 5);
+  expect_same_everywhere();
+  exec("UPDATE spans SET end_ts = end_ts + 10 WHERE id = (SELECT MAX(id) FROM spans)");
+  expect_same_everywhere();
+}
+
 TEST_F(SpanWindow, agrees_at_the_extremes_of_the_integer_range) {
   insert(kMin, kMin + 10);
   insert(kMax - 10, kMax);
@@ -159,8 +174,10 @@ TEST_F(SpanWindow, finds_its_bound_by_index_lookups_and_reads_only_the_window) {
     for (const auto& row : rows("EXPLAIN QUERY PLAN " + std::string(sql))) out += row.substr(row.rfind('|') + 1) + "; ";
     return out;
   };
+  // The longest span is the last entry of the partial index, whose WHERE the
+  // query repeats; with another WHERE this would be a scan of the table.
   EXPECT_EQ(plan(commands::sql_span_extent),
-            "SCAN CONSTANT ROW; SCALAR SUBQUERY 1; SEARCH spans USING INDEX idx_spans_length; "
+            "SCAN CONSTANT ROW; SCALAR SUBQUERY 1; SEARCH spans USING INDEX idx_spans_long (<expr>>?); "
             "SCALAR SUBQUERY 2; SEARCH spans USING COVERING INDEX idx_spans_end; ");
   EXPECT_EQ(plan(commands::sql_spans_in_window), "SEARCH spans USING INDEX idx_spans_start (start_ts>? AND start_ts<?); ");
 }
