@@ -174,6 +174,22 @@ TEST(db_open, reopening_an_up_to_date_file_changes_nothing) {
   EXPECT_EQ(query_text(conn, "SELECT count(*) || ':' || group_concat(name) FROM projects"), "1:Acme");
 }
 
+// The migrations run on every open; once done they must not write, or each
+// start of the program would build an index again.
+TEST(db_open, reopening_an_up_to_date_file_writes_nothing_to_it) {
+  TempDir dir;
+  const std::string path = dir.file("pelmor.db");
+  auto first = open_or_fail(path);
+  exec(first, "INSERT INTO spans (start_ts, end_ts, app) VALUES (0, 5000, 'long')");
+  // Another connection's commit changes the value this one reads.
+  const auto data_version = [&] { return query_text(first, "SELECT data_version || '' FROM pragma_data_version"); };
+  const std::string before = data_version();
+  auto second = open_or_fail(path);
+  EXPECT_EQ(data_version(), before);
+  exec(second, "INSERT INTO spans (start_ts, end_ts, app) VALUES (10, 20, 'short')");
+  EXPECT_NE(data_version(), before);
+}
+
 TEST(db_open, fails_on_a_file_that_is_not_a_database_and_leaves_it_alone) {
   TempDir dir;
   const std::string path = dir.file("notes.db");
