@@ -15,10 +15,12 @@
 #include "db/db.h"
 #include "platform/install_layout.h"
 #include "platform/linux/paths.h"
+#include "platform/linux/web_engine_env.h"
 #include "shell/bridge.h"
 #include "shell/command_line.h"
 #include "shell/components/components.h"
 #include "shell/display_loss.h"
+#include "shell/gl_devices.h"
 #include "shell/http/http_client.h"
 #include "shell/main_window.h"
 #include "shell/quit_signal.h"
@@ -117,6 +119,28 @@ void show_main_window(App& app) {
 }
 
 void exit_app(App& app, int code) { handle_run_event(app, RunEvent::ExitRequested, code); }
+
+namespace {
+
+constexpr std::string_view kGlOffNotice = "Disabled hardware acceleration because GTK failed to initialize GL";
+
+// The engine says so when GTK's GL is off; here that is this program's choice.
+void drop_gl_off_notice(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+  if (message && std::string_view(message).starts_with(kGlOffNotice)) return;
+  g_log_default_handler(domain, level, message, nullptr);
+}
+
+}  // namespace
+
+DrawingPath drawing_path(App& app) {
+  if (!app.drawing) {
+    app.drawing = choose_drawing_path(read_drawing_facts());
+    if (*app.drawing == DrawingPath::without_compositing) {
+      std::fprintf(stderr, "pelmor: software GL, drawing without compositing\n");
+    }
+  }
+  return *app.drawing;
+}
 
 namespace {
 
@@ -235,6 +259,13 @@ int run(int argc, char** argv, Hooks hooks) {
   app.bridge = std::make_unique<Bridge>(app);
   register_components(app.bridge->components(), app);
 
+  // Before GTK starts: its own GL (GLX, for GL areas and GL visuals) serves no
+  // page drawn without compositing, and starting it under a software renderer
+  // held the window back by a fifth of a second or more.
+  if (drawing_path(app) == DrawingPath::without_compositing &&
+      platform::linux_impl::set_program_env("GDK_GL", "disable")) {
+    g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, drop_gl_off_notice, nullptr);
+  }
   app.gtk = gtk_application_new(std::string(config::kIdentifier).c_str(), G_APPLICATION_DEFAULT_FLAGS);
   g_signal_connect(app.gtk, "activate", G_CALLBACK(on_activate), &app);
   add_action(app, "quit", G_CALLBACK(on_quit_action));

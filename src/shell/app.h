@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "shell/main_window.h"
+#include "shell/policy/drawing_path.h"
 #include "shell/shell.h"
 
 namespace pelmor::shell {
@@ -34,6 +35,7 @@ struct App {
   std::unique_ptr<WebViewKeeper> view_keeper;  // lets the hidden page go, makes it again
   nlohmann::json kept_place;  // where the page let go last was; handed to the next page
   std::optional<bool> tray_host;  // whether a tray host was found at start-up
+  std::optional<DrawingPath> drawing;  // see drawing_path(); the machine does not change under us
   std::optional<WindowPlacement> placement;  // where the window was when it hid
   bool panel_dark = false;  // the desktop's own theme is dark (for the tray glyph)
   std::unique_ptr<Tray> tray;
@@ -45,6 +47,10 @@ struct App {
   App();
   ~App();
 };
+
+// How the page is drawn here, chosen on first use (logged when it is the
+// software path) and kept in app.drawing.
+DrawingPath drawing_path(App& app);
 
 // Setup hook: data folder, database, AppState, commands, sampler, tray.
 Result<void> setup_app(App& app);

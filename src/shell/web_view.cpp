@@ -9,7 +9,6 @@
 #include "shell/assets/embedded.h"
 #include "shell/bridge.h"
 #include "shell/components/opener.h"
-#include "shell/gl_devices.h"
 #include "shell/http/http_client.h"
 #include "shell/main_window.h"
 #include "shell/page_handover.h"
@@ -81,10 +80,7 @@ WebViewKeeper::WebViewKeeper(App& app)
       policy_(app.hooks.release_view_after, kAskAgainAfter),
       context_(webkit_web_context_new_ephemeral()),
       window_(GTK_WIDGET(app.window)),
-      drawing_(choose_drawing_path(read_drawing_facts())) {
-  if (drawing_ == DrawingPath::without_compositing) {
-    std::fprintf(stderr, "pelmor: software GL, drawing without compositing\n");
-  }
+      drawing_(drawing_path(app)) {
   // One page that never navigates: no back-forward or page caches.
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_asset_scheme(context_, app.hooks.page_assets.empty() ? ui_assets() : app.hooks.page_assets);

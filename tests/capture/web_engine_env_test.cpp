@@ -38,5 +38,19 @@ TEST(WebEngineEnv, KeepsTheUsersValueSetsAnOpenOneAndKeepsItFromOpenedPrograms) 
   }
 }
 
+TEST(WebEngineEnv, AProgramSettingIsSetOnceAndKeptFromOpenedPrograms) {
+  constexpr const char* kName = "PELMOR_TEST_PROGRAM_SETTING";
+  setenv(kName, "users", 1);
+  EXPECT_FALSE(set_program_env(kName, "ours"));
+  EXPECT_STREQ(std::getenv(kName), "users");
+  EXPECT_EQ(child_value(kName), "users");
+
+  unsetenv(kName);
+  EXPECT_TRUE(set_program_env(kName, "ours"));
+  EXPECT_FALSE(set_program_env(kName, "again")) << "the first value stands";
+  EXPECT_STREQ(std::getenv(kName), "ours");
+  EXPECT_EQ(child_value(kName), std::nullopt);
+}
+
 }  // namespace
 }  // namespace pelmor::platform::linux_impl

@@ -20,16 +20,18 @@ std::vector<std::string> g_set_here;  // names this program put into its environ
 
 std::span<const EnvSetting> web_engine_env() { return kSettings; }
 
-int set_web_engine_env() {
+bool set_program_env(std::string_view name, std::string_view value) {
   std::lock_guard lock(g_mutex);
+  const std::string key(name);
+  if (std::getenv(key.c_str())) return false;
+  if (setenv(key.c_str(), std::string(value).c_str(), 0) != 0) return false;
+  g_set_here.push_back(key);
+  return true;
+}
+
+int set_web_engine_env() {
   int set = 0;
-  for (const EnvSetting& s : kSettings) {
-    const std::string name(s.name);
-    if (std::getenv(name.c_str())) continue;
-    if (setenv(name.c_str(), std::string(s.value).c_str(), 0) != 0) continue;
-    g_set_here.push_back(name);
-    ++set;
-  }
+  for (const EnvSetting& s : kSettings) set += set_program_env(s.name, s.value) ? 1 : 0;
   return set;
 }
 

@@ -26,6 +26,11 @@ std::span<const EnvSetting> web_engine_env();
 // how many it set.
 int set_web_engine_env();
 
+// Sets one more setting of this program's own, unless the environment has it
+// already; true when set. Like those above, it is kept from the programs the
+// user opens.
+bool set_program_env(std::string_view name, std::string_view value);
+
 // A launch context for the programs the user opens from here (the browser, the
 // file manager), without the settings set_web_engine_env put in: they are
 // this program's choice, not the user's. The caller unrefs it.
