@@ -37,16 +37,23 @@ function treeTicks(root: number): number {
   return total;
 }
 
-function treePssMiB(root: number): number {
-  let kib = 0;
+/** PSS in MiB of each process of the tree, by its name. */
+function pssByProcess(root: number): Map<string, number> {
+  const kib = new Map<string, number>();
   for (const pid of processTree(root)) {
     try {
-      kib += Number(/^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"))?.[1] ?? 0);
+      const name = readFileSync(`/proc/${pid}/comm`, "utf8").trim();
+      const pss = Number(/^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"))?.[1] ?? 0);
+      kib.set(name, (kib.get(name) ?? 0) + pss);
     } catch {
       // gone meanwhile
     }
   }
-  return Math.round(kib / 1024);
+  return new Map([...kib].map(([name, k]) => [name, Math.round(k / 1024)]));
+}
+
+function treePssMiB(root: number): number {
+  return [...pssByProcess(root).values()].reduce((a, b) => a + b, 0);
 }
 
 /** Percent of one core the tree used over the next ms. */
@@ -363,8 +370,10 @@ async function session(minutes: number) {
       while (performance.now() - start < mark * 60_000) {
         if (!(await tryRound(win, round++))) failed++;
       }
-      figure(`pss_after_${mark}_min`, "session", treePssMiB(pid));
-      console.log(`  (${round} rounds so far, ${failed} cut short, ${await invoiceCount(win)} invoices stored; load ${load()})`);
+      const byProcess = pssByProcess(pid);
+      figure(`pss_after_${mark}_min`, "session", [...byProcess.values()].reduce((a, b) => a + b, 0));
+      const parts = [...byProcess].filter(([, mib]) => mib > 0).map(([name, mib]) => `${name} ${mib}`);
+      console.log(`  (${round} rounds so far, ${failed} cut short, ${await invoiceCount(win)} invoices stored; MiB: ${parts.join(", ")}; load ${load()})`);
     }
     await win.shot("after the session");
   } finally {
