@@ -6,17 +6,8 @@
 set -uo pipefail
 bin=$1
 frames=$2
-home=$(mktemp -d)
-pid=
-cleanup() {
-  [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null && kill -9 "$pid"
-  rm -rf "$home"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; echo "--- stderr:" >&2; cat "$home/stderr" >&2; exit 1; }
-
-export HOME=$home PELMOR_TEST_RELEASE_AFTER_MS=1000
-unset XDG_DATA_HOME XDG_CACHE_HOME XDG_CONFIG_HOME
+source "$(dirname "$0")/program_run.sh"
+export PELMOR_TEST_RELEASE_AFTER_MS=1000
 # Past onboarding, so that the idle hidden page may go.
 mkdir -p "$home/.local/share/com.torqa.pelmor"
 sqlite3 "$home/.local/share/com.torqa.pelmor/pelmor.db" \

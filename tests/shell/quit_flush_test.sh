@@ -9,18 +9,7 @@
 #   quit_flush_test.sh <path to pelmor>
 set -uo pipefail
 bin=$1
-home=$(mktemp -d)
-pid=
-xvfb=
-cleanup() {
-  [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null && kill -9 "$pid"
-  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
-  rm -rf "$home"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; echo "--- stderr:" >&2; cat "$home/stderr" >&2; exit 1; }
-export HOME=$home
-unset XDG_DATA_HOME XDG_CACHE_HOME XDG_CONFIG_HOME
+source "$(dirname "$0")/program_run.sh"
 db=$home/.local/share/com.torqa.pelmor/pelmor.db
 
 sql() { sqlite3 -cmd ".timeout 3000" "$db" "$1" 2>/dev/null; }
@@ -63,14 +52,14 @@ check_quit() {
 
 quit_remotely() { timeout 20 "$bin" --quit >/dev/null; }
 terminate() { kill -TERM "$pid"; }
-close_display() { kill "$xvfb" && wait "$xvfb"; xvfb=; }
+close_display() { kill "$also_stop" && wait "$also_stop"; also_stop=; }
 
 # A display of its own, for the case that takes it away.
 own_display() {
   local fifo=$home/displayfd
   mkfifo "$fifo"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
-  xvfb=$!
+  also_stop=$!
   local number
   read -r -t 20 number <"$fifo" || fail "a second Xvfb did not start"
   rm -f "$fifo"
