@@ -260,8 +260,9 @@ int run(int argc, char** argv, Hooks hooks) {
   register_components(app.bridge->components(), app);
 
   // Before GTK starts: its own GL (GLX, for GL areas and GL visuals) serves no
-  // page drawn without compositing, and starting it under a software renderer
-  // held the window back by a fifth of a second or more.
+  // page drawn without compositing, and starting it loads and starts a software
+  // renderer of its own (here some 35 ms of CPU and 2 MiB, on the way to the
+  // first window; on a busy machine up to a fifth of a second of waiting).
   if (drawing_path(app) == DrawingPath::without_compositing &&
       platform::linux_impl::set_program_env("GDK_GL", "disable")) {
     g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, drop_gl_off_notice, nullptr);
