@@ -222,6 +222,7 @@ void on_startup(GApplication* gtk, gpointer data) {
   // is the one that starts; a copy outside the layout starts itself again.
   auto exe = platform::linux_impl::running_executable();
   const std::string program = exe ? platform::launch_program(*exe) : "/proc/self/exe";
+  platform::linux_impl::unset_program_env();
   execv(program.c_str(), args.data());
   std::perror("pelmor: restart failed");
   std::exit(1);

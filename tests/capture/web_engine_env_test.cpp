@@ -38,7 +38,7 @@ TEST(WebEngineEnv, KeepsTheUsersValueSetsAnOpenOneAndKeepsItFromOpenedPrograms) 
   }
 }
 
-TEST(WebEngineEnv, AProgramSettingIsSetOnceAndKeptFromOpenedPrograms) {
+TEST(WebEngineEnv, AProgramSettingIsSetOnceKeptFromOpenedProgramsAndTakenOutBeforeARestart) {
   constexpr const char* kName = "PELMOR_TEST_PROGRAM_SETTING";
   setenv(kName, "users", 1);
   EXPECT_FALSE(set_program_env(kName, "ours"));
@@ -50,6 +50,16 @@ TEST(WebEngineEnv, AProgramSettingIsSetOnceAndKeptFromOpenedPrograms) {
   EXPECT_FALSE(set_program_env(kName, "again")) << "the first value stands";
   EXPECT_STREQ(std::getenv(kName), "ours");
   EXPECT_EQ(child_value(kName), std::nullopt);
+
+  // Before a restart: ours goes, so the next process sets it afresh; the user's stays.
+  constexpr const char* kUsers = "PELMOR_TEST_USERS_SETTING";
+  setenv(kUsers, "users", 1);
+  EXPECT_FALSE(set_program_env(kUsers, "ours"));
+  unset_program_env();
+  EXPECT_EQ(std::getenv(kName), nullptr);
+  EXPECT_STREQ(std::getenv(kUsers), "users");
+  EXPECT_TRUE(set_program_env(kName, "ours"));
+  unset_program_env();
 }
 
 }  // namespace

@@ -100,6 +100,11 @@ for _ in $(seq 1 160); do
 done
 (( $(grep -c '^smoke-probe ' "$out") == 2 )) || fail "the page did not come back after the restart"
 [[ $(tail -1 "$out") == *'"status":{"ok":{"paused":false,'* ]] || fail "no round trip after the restart"
+# The restarted process chooses the engine's settings afresh, as the first did (it
+# would take them for the user's, and log the engine's notice about GTK's GL).
+(( $(grep -c '^pelmor: software GL, drawing without compositing$' "$home/stderr") == 2 )) ||
+  fail "the drawing path was not chosen again after the restart: $(cat "$home/stderr")"
+! grep -q 'failed to initialize GL' "$home/stderr" || fail "the restarted process logged GTK's GL as failed"
 quit_instance "quit after the restart"
 
 # A file where the data folder belongs: setup fails with the hook's text and the

@@ -35,6 +35,12 @@ int set_web_engine_env() {
   return set;
 }
 
+void unset_program_env() {
+  std::lock_guard lock(g_mutex);
+  for (const std::string& name : g_set_here) unsetenv(name.c_str());
+  g_set_here.clear();
+}
+
 GAppLaunchContext* launch_context_without_web_engine_env() {
   GAppLaunchContext* context = g_app_launch_context_new();
   std::lock_guard lock(g_mutex);

@@ -31,6 +31,11 @@ int set_web_engine_env();
 // user opens.
 bool set_program_env(std::string_view name, std::string_view value);
 
+// Takes out of this process's environment every setting set here (the user's
+// own stay), so that the program it executes in its place (a restart) chooses
+// them afresh rather than taking them for the user's.
+void unset_program_env();
+
 // A launch context for the programs the user opens from here (the browser, the
 // file manager), without the settings set_web_engine_env put in: they are
 // this program's choice, not the user's. The caller unrefs it.
