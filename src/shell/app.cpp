@@ -120,18 +120,6 @@ void show_main_window(App& app) {
 
 void exit_app(App& app, int code) { handle_run_event(app, RunEvent::ExitRequested, code); }
 
-namespace {
-
-constexpr std::string_view kGlOffNotice = "Disabled hardware acceleration because GTK failed to initialize GL";
-
-// The engine says so when GTK's GL is off; here that is this program's choice.
-void drop_gl_off_notice(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
-  if (message && std::string_view(message).starts_with(kGlOffNotice)) return;
-  g_log_default_handler(domain, level, message, nullptr);
-}
-
-}  // namespace
-
 DrawingPath drawing_path(App& app) {
   if (!app.drawing) {
     app.drawing = choose_drawing_path(read_drawing_facts());
@@ -143,6 +131,14 @@ DrawingPath drawing_path(App& app) {
 }
 
 namespace {
+
+constexpr std::string_view kGlOffNotice = "Disabled hardware acceleration because GTK failed to initialize GL";
+
+// The engine says so when GTK's GL is off; here that is this program's choice.
+void drop_gl_off_notice(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+  if (message && std::string_view(message).starts_with(kGlOffNotice)) return;
+  g_log_default_handler(domain, level, message, nullptr);
+}
 
 [[noreturn]] void fail_setup(const Error& error) {
   std::fprintf(stderr, "Failed to setup app: error encountered during setup hook: %s\n", error.message.c_str());

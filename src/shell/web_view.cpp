@@ -79,8 +79,7 @@ WebViewKeeper::WebViewKeeper(App& app)
     : app_(app),
       policy_(app.hooks.release_view_after, kAskAgainAfter),
       context_(webkit_web_context_new_ephemeral()),
-      window_(GTK_WIDGET(app.window)),
-      drawing_(drawing_path(app)) {
+      window_(GTK_WIDGET(app.window)) {
   // One page that never navigates: no back-forward or page caches.
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_asset_scheme(context_, app.hooks.page_assets.empty() ? ui_assets() : app.hooks.page_assets);
@@ -115,7 +114,7 @@ void WebViewKeeper::make_view() {
   webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
-  if (drawing_ == DrawingPath::without_compositing) {
+  if (drawing_path(app_) == DrawingPath::without_compositing) {
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
   // The page's background until the page paints, never the engine's white.

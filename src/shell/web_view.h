@@ -9,7 +9,6 @@
 #include <chrono>
 #include <optional>
 
-#include "shell/policy/drawing_path.h"
 #include "shell/policy/view_release.h"
 
 namespace pelmor::shell {
@@ -50,7 +49,6 @@ class WebViewKeeper {
   // session, belong to it.
   WebKitWebContext* context_;
   GtkWidget* window_;  // weak: cleared when the window goes first
-  DrawingPath drawing_;  // chosen once: the machine does not change under us
   guint timer_ = 0;
   GCancellable* asking_ = nullptr;  // the question to the page in flight
   std::optional<std::chrono::steady_clock::time_point> shown_at_;
