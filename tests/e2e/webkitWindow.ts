@@ -171,6 +171,34 @@ const SETTLED = `
   return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));
 `;
 
+/**
+ * Starts openbox on the display and waits until it manages the screen. A start that
+ * ends or hangs (seen once in CI, on a loaded machine) is tried again; the error
+ * names what openbox said.
+ */
+async function startWindowManager(env: NodeJS.ProcessEnv, started: { child: ChildProcess; group: boolean }[]): Promise<void> {
+  for (let attempt = 1; ; attempt++) {
+    const wm = spawn("openbox", ["--sm-disable"], { env, stdio: ["ignore", "ignore", "pipe"] });
+    started.push({ child: wm, group: false });
+    let said = "";
+    wm.stderr!.on("data", (chunk: Buffer) => void (said += chunk.toString()));
+    const ended = () => wm.exitCode !== null || wm.signalCode !== null;
+    try {
+      await poll("the window manager", 15_000, async () => {
+        if (ended()) return "ended";
+        const { stdout } = await run("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { env });
+        return /window id/.test(stdout) ? "ready" : undefined;
+      }).then((state) => {
+        if (state === "ended") throw new Error(`openbox ended (${wm.exitCode ?? wm.signalCode})`);
+      });
+      return;
+    } catch (e) {
+      await stop(wm);
+      if (attempt === 3) throw new Error(`${(e as Error).message}; openbox said: ${said.trim() || "nothing"}`);
+    }
+  }
+}
+
 export async function openWebKitWindow(options: WebKitWindowOptions): Promise<WebKitWindow> {
   const program = options.program ?? PELMOR_WEBDRIVER;
   requireBuilt(program, "build the core (cmake --build build)");
@@ -200,12 +228,7 @@ export async function openWebKitWindow(options: WebKitWindowOptions): Promise<We
       ...(process.env.TZ ? { TZ: process.env.TZ } : {}),
       ...options.env,
     };
-    const wm = spawn("openbox", ["--sm-disable"], { env: base, stdio: "ignore" });
-    started.push({ child: wm, group: false });
-    await poll("the window manager", 20_000, async () => {
-      const { stdout } = await run("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { env: base });
-      return /window id/.test(stdout);
-    });
+    await startWindowManager(base, started);
 
     const port = await freePort();
     const keyring = options.secretService ? [WITH_SECRET_SERVICE] : [];
