@@ -80,8 +80,10 @@ class Draft implements TitleChain {
   }
 }
 
-const sameRun = (a: Draft, b: { app: string; idle: boolean; start_ts: number }): boolean =>
-  a.app === b.app && a.idle === b.idle && b.start_ts - a.end_ts <= MERGE_GAP_SECS;
+// The next run's fields as values, not an object: the callers pass spans and drafts,
+// and one function reading both kinds of object is a slow path in WebKit's engine.
+const sameRun = (a: Draft, app: string, idle: boolean, start_ts: number): boolean =>
+  a.app === app && a.idle === idle && start_ts - a.end_ts <= MERGE_GAP_SECS;
 
 /** Spans by start, equal starts in given order; the day's spans usually arrive sorted already. */
 function byStart(spans: readonly SpanLike[]): readonly SpanLike[] {
@@ -96,7 +98,7 @@ function mergePass(log: TitleLog, spans: readonly SpanLike[]): Draft[] {
   for (const span of byStart(spans)) {
     const length = Math.max(0, span.end_ts - span.start_ts);
     if (length === 0) continue;
-    if (last && sameRun(last, span)) {
+    if (last && sameRun(last, span.app, span.idle, span.start_ts)) {
       last.end_ts = Math.max(last.end_ts, span.end_ts);
       last.seconds += length;
     } else {
@@ -113,8 +115,9 @@ function blipPass(log: TitleLog, merged: Draft[]): Draft[] {
   const out: Draft[] = [];
   for (let i = 0; i < merged.length; i++) {
     const block = merged[i]!;
-    const prev = out[out.length - 1];
-    const next = merged[i + 1];
+    // Never read past either end: WebKit's engine leaves its fast code for that.
+    const prev = out.length > 0 ? out[out.length - 1] : undefined;
+    const next = i + 1 < merged.length ? merged[i + 1] : undefined;
     const isBlip =
       block.seconds < BLIP_SECS &&
       !block.idle &&
@@ -129,7 +132,7 @@ function blipPass(log: TitleLog, merged: Draft[]): Draft[] {
       prev.end_ts = block.end_ts;
       prev.seconds += block.seconds;
       log.append(prev, block);
-    } else if (prev && sameRun(prev, block)) {
+    } else if (prev && sameRun(prev, block.app, block.idle, block.start_ts)) {
       prev.join(log, block);
     } else {
       out.push(block);
@@ -168,26 +171,31 @@ function mixedBlock(log: TitleLog, cluster: Draft[]): Draft {
   return mixed;
 }
 
+/** Puts the cluster (one block as it is, more as one mixed block) on out. */
+function closeCluster(log: TitleLog, cluster: Draft[], out: Draft[]): void {
+  if (cluster.length === 1) out.push(cluster[0]!);
+  else if (cluster.length > 1) out.push(mixedBlock(log, cluster));
+}
+
+// No closure over the cluster: a variable a closure reassigns lives outside the
+// loop's frame, and WebKit's engine then keeps the loop in its slow tiers longer.
 function fragmentPass(log: TitleLog, blocks: Draft[]): Draft[] {
   const out: Draft[] = [];
   let cluster: Draft[] = [];
-  const close = () => {
-    if (cluster.length === 1) out.push(cluster[0]!);
-    else if (cluster.length > 1) out.push(mixedBlock(log, cluster));
-    cluster = [];
-  };
-  for (const block of blocks) {
-    const tail = cluster[cluster.length - 1];
+  for (let i = 0; i < blocks.length; i++) {
+    const block = blocks[i]!;
+    const tail = cluster.length > 0 ? cluster[cluster.length - 1] : undefined;
     const joins =
       !block.idle && block.seconds < FRAGMENT_SECS && (!tail || block.start_ts - tail.end_ts <= MERGE_GAP_SECS);
     if (joins) {
       cluster.push(block);
     } else {
-      close();
+      closeCluster(log, cluster, out);
+      if (cluster.length > 0) cluster = [];
       out.push(block);
     }
   }
-  close();
+  closeCluster(log, cluster, out);
   return out;
 }
 
