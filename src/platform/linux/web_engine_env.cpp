@@ -9,8 +9,9 @@
 namespace pelmor::platform::linux_impl {
 namespace {
 
-constexpr std::array<EnvSetting, 1> kSettings{{
+constexpr std::array<EnvSetting, 2> kSettings{{
     {"WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1"},
+    {"JSC_useGenerationalGC", "0"},
 }};
 
 std::mutex g_mutex;

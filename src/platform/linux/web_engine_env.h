@@ -6,6 +6,13 @@
 //     for as long as the program runs, hidden or not; its interval cannot be set
 //     and it cannot be stopped once started. The web process's own memory
 //     handler still frees its caches when the page grows past its limit.
+//   JSC_useGenerationalGC=0: every collection of the page's JavaScript heap is
+//     a full one. With young-generation collections the objects of a view the
+//     user left (and the detached page they hold) are promoted and then wait
+//     for a full collection, which steady use can put off for many minutes:
+//     the web process grew by tens of MiB a minute, then fell back. The page's
+//     live heap is a few MiB, so a full collection costs a few milliseconds
+//     more; the tree's CPU over minutes of steady use measured within 2 %.
 // A value the user has set is kept.
 #include <gio/gio.h>
 
