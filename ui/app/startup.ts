@@ -5,6 +5,7 @@ import type { Backend, ScreenPermission } from "../store/backend";
 import { readBase, readDay, seedSampleDay, type BaseData, type DayData } from "./dayData";
 import { sampleDaySpans } from "../capture/sampleDay";
 import { shellBridge } from "../api/bridge";
+import { reportDataPainted } from "../api/app";
 
 let appStarted = false;
 
@@ -77,9 +78,10 @@ export async function runStartup(backend: Backend, steps: StartupSteps): Promise
   await Promise.all([steps.loadBase(), steps.loadDay(steps.today)]);
   if (backend.live) {
     if (shellBridge()) {
+      // No dynamic import here: fetching a chunk first would put the report tens of
+      // milliseconds after the paint it reports.
       void afterNextPaint()
-        .then(() => import("../api/app"))
-        .then((app) => app.reportDataPainted())
+        .then(() => reportDataPainted())
         .catch(() => {});
     }
     steps.onPermission(await backend.screenPermission());
