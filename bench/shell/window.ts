@@ -52,8 +52,10 @@ function pssByProcess(root: number): Map<string, number> {
   return new Map([...kib].map(([name, k]) => [name, Math.round(k / 1024)]));
 }
 
+const totalMiB = (byProcess: Map<string, number>): number => [...byProcess.values()].reduce((a, b) => a + b, 0);
+
 function treePssMiB(root: number): number {
-  return [...pssByProcess(root).values()].reduce((a, b) => a + b, 0);
+  return totalMiB(pssByProcess(root));
 }
 
 /** Percent of one core the tree used over the next ms. */
@@ -371,7 +373,7 @@ async function session(minutes: number) {
         if (!(await tryRound(win, round++))) failed++;
       }
       const byProcess = pssByProcess(pid);
-      figure(`pss_after_${mark}_min`, "session", [...byProcess.values()].reduce((a, b) => a + b, 0));
+      figure(`pss_after_${mark}_min`, "session", totalMiB(byProcess));
       const parts = [...byProcess].filter(([, mib]) => mib > 0).map(([name, mib]) => `${name} ${mib}`);
       console.log(`  (${round} rounds so far, ${failed} cut short, ${await invoiceCount(win)} invoices stored; MiB: ${parts.join(", ")}; load ${load()})`);
     }

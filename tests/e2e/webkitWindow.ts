@@ -184,14 +184,13 @@ async function startWindowManager(env: NodeJS.ProcessEnv, started: { child: Chil
     wm.stderr!.on("data", (chunk: Buffer) => void (said += chunk.toString()));
     const ended = () => wm.exitCode !== null || wm.signalCode !== null;
     try {
-      await poll("the window manager", 15_000, async () => {
+      const state = await poll("the window manager", 15_000, async () => {
         if (ended()) return "ended";
         const { stdout } = await run("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { env });
         return /window id/.test(stdout) ? "ready" : undefined;
-      }).then((state) => {
-        if (state === "ended") throw new Error(`openbox ended (${wm.exitCode ?? wm.signalCode})`);
       });
-      return;
+      if (state === "ready") return;
+      throw new Error(`openbox ended (${wm.exitCode ?? wm.signalCode})`);
     } catch (e) {
       await stop(wm);
       if (attempt === 3) throw new Error(`${(e as Error).message}; openbox said: ${said.trim() || "nothing"}`);

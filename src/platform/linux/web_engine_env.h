@@ -45,8 +45,8 @@ void unset_program_env();
 
 // A launch context for the programs the user opens from here (the browser, the
 // file manager), without the settings set here (set_web_engine_env,
-// set_program_env): they are
-// this program's choice, not the user's. The caller unrefs it.
+// set_program_env): they are this program's choice, not the user's. The caller
+// unrefs it.
 GAppLaunchContext* launch_context_without_web_engine_env();
 
 }  // namespace pelmor::platform::linux_impl
