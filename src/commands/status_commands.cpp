@@ -1,5 +1,6 @@
 #include "commands/status_commands.h"
 
+#include "platform/platform_name.h"
 #include "platform/screen_access.h"
 #include "records/json_writer.h"
 #include "state/app_state.h"
@@ -7,17 +8,13 @@
 namespace pelmor::commands {
 namespace {
 
-// This build runs on Linux; the interface shows its macOS-only prompts only
-// for "macos".
-constexpr const char* kPlatform = "linux";
-
 Result<Value> tracking_status(Call& call) {
   const AppState& state = call.state();
   records::TrackingStatus status;
   status.paused = state.paused.load();
   status.last_sample_ts = state.last_sample_ts.load();
   status.titles_ok = state.titles_ok.load();
-  status.platform = kPlatform;
+  status.platform = std::string(platform::kPlatformName);
   return records::to_json(status);
 }
 

@@ -1,5 +1,7 @@
 #include "shell/page_handover.h"
 
+#include "platform/platform_name.h"
+
 namespace pelmor::shell {
 
 using Json = nlohmann::json;
@@ -21,7 +23,8 @@ PageAnswer read_page_answer(std::string_view text) {
 }
 
 std::string shell_values_script(std::optional<bool> tray_host, const Json& place) {
-  Json values = {{"trayHost", tray_host ? Json(*tray_host) : Json(nullptr)},
+  Json values = {{"platform", std::string(platform::kPlatformName)},
+                 {"trayHost", tray_host ? Json(*tray_host) : Json(nullptr)},
                  {"place", place.is_object() ? place : Json(nullptr)}};
   // ASCII-only JSON is a valid script expression in any engine (no U+2028 inside).
   std::string literal = values.dump(-1, ' ', true, Json::error_handler_t::replace);

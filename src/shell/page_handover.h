@@ -27,7 +27,7 @@ struct PageAnswer {
 PageAnswer read_page_answer(std::string_view text);
 
 // The user script that hands the page window.__PELMOR_SHELL__ =
-// frozen {trayHost: true | false | null, place: the kept place or null}.
+// frozen {platform: this build's, trayHost: true | false | null, place: the kept place or null}.
 std::string shell_values_script(std::optional<bool> tray_host, const nlohmann::json& place);
 
 }  // namespace pelmor::shell

@@ -288,4 +288,12 @@ describe("the real window on the desktop", () => {
     await win.byName("*", "Pelmor keeps running when the window is closed: open it again from its menu entry, and quit it with pelmor --quit.");
     await win.shot("general without a tray host");
   });
+
+  it("lays the page out in the font stacks that begin where they resolve on Linux", async () => {
+    const fonts = (await win.session.run(
+      `const s = getComputedStyle(document.body);
+       return [document.documentElement.dataset.platform, s.fontFamily, s.getPropertyValue("--font-mono").trim()];`,
+    )) as string[];
+    expect(fonts).toEqual(["linux", "ui-sans-serif, system-ui, sans-serif", "ui-monospace, monospace"]);
+  });
 });

@@ -49,9 +49,11 @@ Json handed_over(const std::string& script) {
   return Json::parse(script.substr(open.size(), script.size() - open.size() - close.size()));
 }
 
-TEST(shell_values, say_whether_a_tray_host_was_found_and_where_the_last_page_was) {
-  EXPECT_EQ(handed_over(shell_values_script(std::nullopt, nullptr)), (Json{{"trayHost", nullptr}, {"place", nullptr}}));
-  EXPECT_EQ(handed_over(shell_values_script(false, kPlace)), (Json{{"trayHost", false}, {"place", kPlace}}));
+TEST(shell_values, say_the_platform_whether_a_tray_host_was_found_and_where_the_last_page_was) {
+  EXPECT_EQ(handed_over(shell_values_script(std::nullopt, nullptr)),
+            (Json{{"platform", "linux"}, {"trayHost", nullptr}, {"place", nullptr}}));
+  EXPECT_EQ(handed_over(shell_values_script(false, kPlace)),
+            (Json{{"platform", "linux"}, {"trayHost", false}, {"place", kPlace}}));
   EXPECT_EQ(handed_over(shell_values_script(true, Json("day")))["place"], nullptr);
 }
 

@@ -7,7 +7,7 @@
 // instead of writing such a text in a component; components read it through
 // usePlatformText().
 import { createContext, createElement, useCallback, useContext, useEffect, type ReactNode } from "react";
-import { markPlatformBody } from "./shellMarker";
+import { markPlatform } from "./shellMarker";
 
 interface PlatformWording {
   macos: string;
@@ -142,7 +142,7 @@ export function PlatformProvider({
   trayHost?: TrayHost;
   children: ReactNode;
 }) {
-  useEffect(() => markPlatformBody(platform), [platform]);
+  useEffect(() => markPlatform(platform, document.body), [platform]);
   return createElement(
     PlatformContext.Provider,
     { value: platform },

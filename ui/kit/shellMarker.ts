@@ -7,10 +7,12 @@ export function markShellBody(body: HTMLElement = document.body): void {
 }
 
 /**
- * Marks the page body with the platform tracking_status reports, for the stylesheet's
- * rules that only hold on one platform (room for the Mac's window buttons).
+ * Marks an element with a platform for the stylesheet's rules that only hold on one
+ * platform: the body with the one tracking_status reports (room for the Mac's window
+ * buttons), the root element with the one the shell hands over, before the first
+ * layout (the font stacks).
  */
-export function markPlatformBody(platform: string | null, body: HTMLElement = document.body): void {
-  if (platform === null) delete body.dataset.platform;
-  else body.dataset.platform = platform;
+export function markPlatform(platform: string | null, element: HTMLElement): void {
+  if (platform === null) delete element.dataset.platform;
+  else element.dataset.platform = platform;
 }

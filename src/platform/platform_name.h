@@ -1,0 +1,11 @@
+#pragma once
+// The platform this build runs on, as tracking_status and the page's shell values
+// give it: the interface shows its macOS-only prompts, and its Mac font stacks, only
+// for "macos".
+#include <string_view>
+
+namespace pelmor::platform {
+
+inline constexpr std::string_view kPlatformName = "linux";
+
+}  // namespace pelmor::platform
