@@ -260,9 +260,14 @@ int run(int argc, char** argv, Hooks hooks) {
   // page drawn without compositing, and starting it loads and starts a software
   // renderer of its own (here some 35 ms of CPU and 2 MiB, on the way to the
   // first window; on a busy machine up to a fifth of a second of waiting).
-  if (drawing_path(app) == DrawingPath::without_compositing &&
-      platform::linux_impl::set_program_env("GDK_GL", "disable")) {
-    g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, drop_gl_off_notice, nullptr);
+  // Nor does the engine's EGL in this process, which loaded Mesa's driver and
+  // with it libLLVM (25 MiB of this process and some 100 ms before the page's
+  // process started); the page's process has its own.
+  if (drawing_path(app) == DrawingPath::without_compositing) {
+    if (platform::linux_impl::set_program_env("GDK_GL", "disable")) {
+      g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, drop_gl_off_notice, nullptr);
+    }
+    start_egl_without_drivers();
   }
   app.gtk = gtk_application_new(std::string(config::kIdentifier).c_str(), G_APPLICATION_DEFAULT_FLAGS);
   g_signal_connect(app.gtk, "activate", G_CALLBACK(on_activate), &app);

@@ -4,8 +4,12 @@
 #include <EGL/eglext.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
+
+#include "util/child_output.h"
 
 namespace pelmor::shell {
 namespace {
@@ -35,6 +39,27 @@ std::optional<std::vector<std::string>> egl_devices() {
   return devices;
 }
 
+// Listing takes some milliseconds; a driver that hangs must not hold up the start.
+constexpr std::chrono::milliseconds kListingLimit{2000};
+
+// One device's extension string per line (they hold no line breaks).
+std::optional<std::vector<std::string>> egl_devices_listed_apart() {
+  auto listed = util::output_of_child(
+      [] () -> std::optional<std::string> {
+        auto devices = egl_devices();
+        if (!devices) return std::nullopt;
+        std::string lines;
+        for (const std::string& extensions : *devices) lines += extensions + "\n";
+        return lines;
+      },
+      kListingLimit);
+  if (!listed) return std::nullopt;
+  std::vector<std::string> devices;
+  std::istringstream lines(*listed);
+  for (std::string line; std::getline(lines, line);) devices.push_back(line);
+  return devices;
+}
+
 }  // namespace
 
 DrawingFacts read_drawing_facts() {
@@ -43,8 +68,21 @@ DrawingFacts read_drawing_facts() {
   facts.libgl_always_software = env("LIBGL_ALWAYS_SOFTWARE");
   facts.gallium_driver = env("GALLIUM_DRIVER");
   // The user's own choice stands: no need to look at the devices.
-  if (!facts.user_compositing) facts.devices = egl_devices();
+  if (!facts.user_compositing) facts.devices = egl_devices_listed_apart();
   return facts;
+}
+
+void start_egl_without_drivers() {
+  // EGL's vendor library (glvnd) loads the drivers these files name.
+  constexpr const char* kDriverList = "__EGL_VENDOR_LIBRARY_FILENAMES";
+  const std::optional<std::string> users = env(kDriverList);
+  setenv(kDriverList, "/dev/null", 1);
+  (void)eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  if (users) {
+    setenv(kDriverList, users->c_str(), 1);
+  } else {
+    unsetenv(kDriverList);
+  }
 }
 
 }  // namespace pelmor::shell
