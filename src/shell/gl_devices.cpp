@@ -45,7 +45,7 @@ constexpr std::chrono::milliseconds kListingLimit{2000};
 // One device's extension string per line (they hold no line breaks).
 std::optional<std::vector<std::string>> egl_devices_listed_apart() {
   auto listed = util::output_of_child(
-      [] () -> std::optional<std::string> {
+      []() -> std::optional<std::string> {
         auto devices = egl_devices();
         if (!devices) return std::nullopt;
         std::string lines;

@@ -4,8 +4,12 @@
 //   WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR: the engine's system-memory monitor
 //     is a thread that reads /proc and the cgroup files every one to five seconds
 //     for as long as the program runs, hidden or not; its interval cannot be set
-//     and it cannot be stopped once started. The web process's own memory
-//     handler still frees its caches when the page grows past its limit.
+//     and it cannot be stopped once started. Without it the engine does not
+//     start the page's process's memory handler either (its memory limits are
+//     then never acted on): that handler released about 15 MiB of a page held
+//     at its strict limit, by dropping compiled code and collecting every few
+//     seconds, which cost a tenth of a core in the session benchmark; the page's process
+//     is let go while hidden instead.
 //   JSC_useGenerationalGC=0: every collection of the page's JavaScript heap is
 //     a full one. With young-generation collections the objects of a view the
 //     user left (and the detached page they hold) are promoted and then wait
