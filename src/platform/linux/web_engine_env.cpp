@@ -9,8 +9,7 @@
 namespace pelmor::platform::linux_impl {
 namespace {
 
-constexpr std::array<EnvSetting, 2> kSettings{{
-    {"WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1"},
+constexpr std::array<EnvSetting, 1> kSettings{{
     {"JSC_useGenerationalGC", "0"},
 }};
 

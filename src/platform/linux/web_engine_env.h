@@ -1,15 +1,6 @@
 #pragma once
 // Web engine settings that only its environment carries. WebKit reads them when
 // its first processes start, so they are set at the top of main, before GTK.
-//   WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR: the engine's system-memory monitor
-//     is a thread that reads /proc and the cgroup files every one to five seconds
-//     for as long as the program runs, hidden or not; its interval cannot be set
-//     and it cannot be stopped once started. Without it the engine does not
-//     start the page's process's memory handler either (its memory limits are
-//     then never acted on): that handler released about 15 MiB of a page held
-//     at its strict limit, by dropping compiled code and collecting every few
-//     seconds, which cost a tenth of a core in the session benchmark; the page's process
-//     is let go while hidden instead.
 //   JSC_useGenerationalGC=0: every collection of the page's JavaScript heap is
 //     a full one. With young-generation collections the objects of a view the
 //     user left (and the detached page they hold) are promoted and then wait
@@ -17,7 +8,10 @@
 //     the web process grew by tens of MiB a minute, then fell back. The page's
 //     live heap is a few MiB, so a full collection costs a few milliseconds
 //     more; the tree's CPU over minutes of steady use measured within 2 %.
-// A value the user has set is kept.
+// A value the user has set is kept. WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR is
+// not set: the engine's system-memory monitor (a thread that reads /proc every
+// few seconds, 0.03 % of a core) is also what starts the page's process's own
+// memory handler, which the shell gives a limit (web_view.cpp).
 #include <gio/gio.h>
 
 #include <span>
