@@ -73,19 +73,20 @@ struct Ticket {
 
 // The page's process releases what it can (caches, compiled code, freed heap)
 // every half minute while its memory is past the strict part of this limit, and
-// only caches past the conservative part; it is never killed for its size, since
-// the page may hold unsaved text. The engine's default limit (3 GiB) is never
+// only caches past the conservative part (the engine's third); it is never
+// killed for its size, since the page may hold unsaved text. The engine's default limit (3 GiB) is never
 // reached by this page, which holds 90 to 120 MiB in steady use: in a 30-minute
 // session the page's process ended 17 MiB smaller with this limit.
 constexpr guint kPageMemoryLimitMiB = 200;
-constexpr double kReleaseCachesPast = 0.5;  // of the limit
+constexpr double kReleaseCachesPast = 0.33;  // of the limit
 constexpr double kReleaseAllPast = 0.55;
 
 WebKitWebContext* make_web_context() {
   WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(memory, kPageMemoryLimitMiB);
-  webkit_memory_pressure_settings_set_conservative_threshold(memory, kReleaseCachesPast);
+  // Each part must stay below the next: the strict one is raised first.
   webkit_memory_pressure_settings_set_strict_threshold(memory, kReleaseAllPast);
+  webkit_memory_pressure_settings_set_conservative_threshold(memory, kReleaseCachesPast);
   webkit_memory_pressure_settings_set_kill_threshold(memory, 0);
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
   auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,

@@ -36,6 +36,7 @@ start
 grep -q '^pelmor: software GL, drawing without compositing$' "$home/stderr" || fail "the software path was not chosen"
 if grep -q 'libGLX_mesa' "/proc/$pid/maps"; then fail "GTK started its GL (a GLX driver is loaded)"; fi
 if grep -q 'failed to initialize GL' "$home/stderr"; then fail "the engine's notice about GTK's GL reached the log"; fi
+if grep -q 'CRITICAL' "$home/stderr"; then fail "the engine was set up against its checks: $(grep -m1 CRITICAL "$home/stderr")"; fi
 if grep -q -e 'libEGL_mesa' -e 'libLLVM' "/proc/$pid/maps"; then fail "the program's process loaded an EGL driver"; fi
 page_has_egl
 quit
