@@ -14,6 +14,7 @@
 #include "commands/base64.h"
 #include "commands/command_table.h"
 #include "util/os_error.h"
+#include "util/write_all.h"
 
 namespace pelmor::commands {
 
@@ -89,16 +90,6 @@ Result<std::string> replaced_file(const std::string& path) {
   return os_error(ELOOP);
 }
 
-Result<void> write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return os_error(errno);
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return {};
-}
-
 // The temporary file lies beside the replaced file, so the rename stays on one
 // file system; it takes the replaced file's permission bits (created 0600 until
 // then, so the bytes are never more readable than the file they replace).
@@ -112,7 +103,7 @@ Result<void> write_atomically(const std::string& path, std::string_view bytes) {
   if (!fd) return fd.error();
   Result<void> written;
   if (replacing && ::fchmod(*fd, old.st_mode & 07777) != 0) written = os_error(errno);
-  if (written) written = write_all(*fd, bytes);
+  if (written) written = util::write_all(*fd, bytes);
   if (written && ::fsync(*fd) != 0) written = os_error(errno);
   if (::close(*fd) != 0 && written) written = os_error(errno);
   if (written && ::rename(temp.c_str(), target->c_str()) != 0) written = os_error(errno);

@@ -8,25 +8,16 @@
 
 #include <cerrno>
 
+#include "util/write_all.h"
+
 namespace pelmor::util {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void write_all(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) _exit(1);
-    done += static_cast<size_t>(n);
-  }
-}
-
 [[noreturn]] void run_child(int out, const std::function<std::optional<std::string>()>& produce) {
   std::optional<std::string> text = produce();
-  if (!text) _exit(1);
-  write_all(out, *text);
+  if (!text || !write_all(out, *text)) _exit(1);
   _exit(0);
 }
 
