@@ -1,6 +1,7 @@
 // Connecting a Google Calendar: the browser sign-in caught by the core's loopback
 // listener, the code exchange, and the stored tokens. One flow at a time.
 import { authorizationUrl } from "./authorizationUrl";
+import { dropBody, googleJson } from "./boundedBody";
 import { googleEndpoints } from "./googleEndpoints";
 import { postTokenForm, storeAccessToken, textOf, type TokenAnswer } from "./googleTokens";
 import { createPkcePair, randomToken } from "./pkce";
@@ -26,8 +27,11 @@ async function primaryCalendarId(accessToken: string): Promise<string> {
   } catch {
     return "";
   }
-  if (!response.ok) return "";
-  const answer = (await response.json()) as { id?: unknown } | null;
+  if (!response.ok) {
+    dropBody(response);
+    return "";
+  }
+  const answer = (await googleJson(response)) as { id?: unknown } | null;
   return textOf(answer?.id);
 }
 
@@ -49,7 +53,7 @@ export async function googleOAuthFlow(clientId: string, clientSecret: string): P
     ["grant_type", "authorization_code"],
     ["redirect_uri", redirectUri],
   ]);
-  const answer = ((await response.json()) ?? {}) as TokenAnswer;
+  const answer = ((await googleJson(response)) ?? {}) as TokenAnswer;
   const accessToken = textOf(answer.access_token);
   const refreshToken = textOf(answer.refresh_token);
   if (!accessToken || !refreshToken) {

@@ -1,4 +1,5 @@
 // The day's events of the primary Google Calendar, recurring ones expanded by Google.
+import { dropBody, googleJson } from "./boundedBody";
 import { clipMeeting, type DayRange } from "./clipMeeting";
 import { googleEndpoints } from "./googleEndpoints";
 import { googleAccessToken } from "./googleTokens";
@@ -47,8 +48,11 @@ export async function fetchGoogleMeetings(
   const response = await resolveFetch()(`${googleEndpoints().api}/calendar/v3/calendars/primary/events?${query}`, {
     headers: { Authorization: `Bearer ${token}` },
   });
-  if (!response.ok) return null;
-  const answer = (await response.json()) as { items?: unknown } | null;
+  if (!response.ok) {
+    dropBody(response);
+    return null;
+  }
+  const answer = (await googleJson(response)) as { items?: unknown } | null;
   const items = Array.isArray(answer?.items) ? (answer.items as GoogleEvent[]) : [];
   const day = { start: dayStart, end: dayEnd };
   return items.map((event) => toMeeting(event, day)).filter((m): m is Meeting => m !== null);

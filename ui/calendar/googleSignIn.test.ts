@@ -6,6 +6,7 @@ vi.mock("../kit/ipcBackend", async () => (await import("../../tests/ui/support/c
 vi.mock("./resolveFetch", async () => (await import("../../tests/ui/support/calendar/testBackend")).resolveFetchModule);
 
 import { authorizationUrl } from "./authorizationUrl";
+import { GOOGLE_ANSWER_LIMIT } from "./boundedBody";
 import { googleClientCredentials } from "./googleClient";
 import {
   cancelGoogleConnect,
@@ -240,6 +241,17 @@ describe("connecting", () => {
     await until(() => core.waits.length === 1);
     core.waits[0].answer({ ok: "code" });
     await expect(done).rejects.toThrow(message);
+    expect(backend.current.writes).toEqual([]);
+  });
+
+  it("an exchange answer larger than its bound fails the connect and stores nothing", async () => {
+    const pad = "ø".repeat(GOOGLE_ANSWER_LIMIT / 2); // fewer characters than the bound, more bytes
+    net.current.route(tokenRoute, () => json({ access_token: "a", refresh_token: "r", pad }));
+    net.current.route(accountRoute, () => json({ id: "cal" }));
+    const done = connectGoogleCalendar("mine", "kept");
+    await until(() => core.waits.length === 1);
+    core.waits[0].answer({ ok: "code" });
+    await expect(done).rejects.toThrow("Google's answer is larger than 1 MiB");
     expect(backend.current.writes).toEqual([]);
   });
 

@@ -1,5 +1,6 @@
 // Google tokens in the settings (the secret ones live in the credential store):
 // storing an answer, and a valid access token on demand, refreshed when stale.
+import { dropBody, googleJson } from "./boundedBody";
 import { googleEndpoints } from "./googleEndpoints";
 import { resolveFetch } from "./resolveFetch";
 import { backend } from "../kit/ipcBackend";
@@ -59,8 +60,11 @@ export async function googleAccessToken(clientId: string, clientSecret: string):
     ["refresh_token", refreshToken],
     ["grant_type", "refresh_token"],
   ]);
-  if (!response.ok) return null;
-  const answer = ((await response.json()) ?? {}) as TokenAnswer;
+  if (!response.ok) {
+    dropBody(response);
+    return null;
+  }
+  const answer = ((await googleJson(response)) ?? {}) as TokenAnswer;
   const accessToken = textOf(answer.access_token);
   if (!accessToken) return null;
   await storeAccessToken(answer, accessToken);

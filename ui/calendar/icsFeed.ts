@@ -1,5 +1,6 @@
 // iCalendar feeds: fetched at most once per ten minutes per address while they
 // answer, the last good copy kept when they stop. The parser loads on first use.
+import { boundedText, dropBody, FEED_BODY_LIMIT } from "./boundedBody";
 import { feedRequestUrl } from "./feedAddress";
 import { prepareFeed, type ParsedFeed } from "./icsEvents";
 import { resolveFetch } from "./resolveFetch";
@@ -18,8 +19,11 @@ async function download(address: string): Promise<ParsedFeed | null> {
   const url = feedRequestUrl(address);
   if (!url) return null;
   const response = await resolveFetch()(url);
-  if (!response.ok) return null;
-  const text = await response.text();
+  if (!response.ok) {
+    dropBody(response);
+    return null;
+  }
+  const text = await boundedText(response, FEED_BODY_LIMIT, "the calendar feed");
   const { default: ICAL } = await import("ical.js");
   return prepareFeed(ICAL, text);
 }

@@ -5,6 +5,7 @@ import { json, testNet, testSettings } from "../../tests/ui/support/calendar/tes
 vi.mock("../kit/ipcBackend", async () => (await import("../../tests/ui/support/calendar/testBackend")).backendModule);
 vi.mock("./resolveFetch", async () => (await import("../../tests/ui/support/calendar/testBackend")).resolveFetchModule);
 
+import { FEED_BODY_LIMIT, GOOGLE_ANSWER_LIMIT } from "./boundedBody";
 import { feedRequestUrl } from "./feedAddress";
 import { icsFeedCache } from "./icsFeed";
 import { meetingsForDate } from "./meetings";
@@ -104,6 +105,81 @@ describe("the Google path", () => {
   it("with nothing set up there are no meetings and no requests", async () => {
     expect(await meetingsForDate({ calendar_ics_url: "  " }, "2026-03-04")).toEqual([]);
     expect(net.current.requests).toEqual([]);
+  });
+});
+
+/**
+ * A body that comes in 64 KiB pieces and tells whether it was cancelled. As with
+ * the shell's, its end is a message of its own, so it is open until read.
+ */
+function streamed(text: string, init?: ResponseInit) {
+  const bytes = new TextEncoder().encode(text);
+  let at = 0;
+  let cancelled = false;
+  const source = {
+    pull(c: ReadableStreamDefaultController<Uint8Array>) {
+      if (at >= bytes.length) return c.close();
+      c.enqueue(bytes.subarray(at, (at += 65_536)));
+    },
+    cancel() {
+      cancelled = true;
+    },
+  };
+  const body = new ReadableStream<Uint8Array>(source, { highWaterMark: 0 });
+  return { response: new Response(body, init), cancelled: () => cancelled };
+}
+
+/** Two-byte letters, so that a count of characters stays far below one of bytes. */
+const pad = (bytes: number) => "ø".repeat(Math.floor(bytes / 2)) + "x".repeat(bytes % 2);
+
+describe("answers larger than their bound", () => {
+  const MOVED = [{ start_ts: utc(2026, 3, 4, 14), end_ts: utc(2026, 3, 4, 15), title: "Moved" }];
+  /** A calendar with one meeting that day, padded to exactly `bytes` bytes by an old event. */
+  function calendarOf(bytes: number): string {
+    const bare = feed(
+      vevent("UID:2", "DTSTART:20260304T140000Z", "DTEND:20260304T150000Z", "SUMMARY:Moved"),
+      vevent("UID:old", "DTSTART:20200101T100000Z", "DTEND:20200101T110000Z", "DESCRIPTION:"),
+    );
+    return bare.replace("DESCRIPTION:", `DESCRIPTION:${pad(bytes - new TextEncoder().encode(bare).length)}`);
+  }
+
+  it.each([
+    ["exactly the bound replaces the old copy", FEED_BODY_LIMIT, MOVED, false],
+    ["one byte over the bound is cancelled and keeps the old copy", FEED_BODY_LIMIT + 1, FROM_FEED, true],
+  ])("a feed of %s", async (_name, bytes, meetings, cancelled) => {
+    const next = streamed(calendarOf(bytes));
+    let answer = () => new Response(feedText);
+    net.current.route(isFeed, () => answer());
+    await meetingsForDate({ calendar_ics_url: FEED }, "2026-03-04");
+    answer = () => next.response;
+    vi.setSystemTime(NOW + 700_000);
+    expect(await meetingsForDate({ calendar_ics_url: FEED }, "2026-03-04")).toEqual(meetings);
+    expect(next.cancelled()).toBe(cancelled);
+  }, 60_000);
+
+  it.each([
+    ["the event list", connected, isEvents, { items: [] }],
+    ["a token refresh", { google_refresh_token: "r", google_client_id: "cid" }, isToken, { access_token: "a2" }],
+  ])("%s from Google fails the read with a clear message", async (_name, settings, route, answer) => {
+    const big = streamed(JSON.stringify({ ...answer, pad: pad(GOOGLE_ANSWER_LIMIT) }));
+    net.current.route(route, () => big.response);
+    net.current.route(() => true, () => json({ items: [] }));
+    backend.current.reset(settings);
+    await expect(meetingsForDate(settings, "2026-03-04")).rejects.toThrow("Google's answer is larger than 1 MiB");
+    expect(big.cancelled()).toBe(true);
+  });
+
+  it.each([
+    ["a feed", {}, isFeed, 503],
+    ["Google's event list", connected, isEvents, 401],
+    ["a token refresh", { google_refresh_token: "r", google_client_id: "cid" }, isToken, 400],
+  ])("an answer from %s that is not a success is let go unread", async (_name, settings, route, status) => {
+    const refused = streamed(pad(1000), { status });
+    net.current.route(route, () => refused.response);
+    net.current.route(() => true, () => new Response("", { status: 404 }));
+    backend.current.reset(settings);
+    await meetingsForDate({ ...settings, calendar_ics_url: FEED }, "2026-03-04");
+    expect(refused.cancelled()).toBe(true);
   });
 });
 
