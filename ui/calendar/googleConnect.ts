@@ -37,12 +37,20 @@ async function primaryCalendarId(accessToken: string): Promise<string> {
 
 /** One whole sign-in; resolves with the primary calendar's id. */
 export async function googleOAuthFlow(clientId: string, clientSecret: string): Promise<string> {
-  const port = await invoke<number>("oauth_begin");
+  // Once cancelled, the flow must not reach the core again before its wait: a new
+  // flow's listener may be in the slot by then. After the wait the exchange goes on.
+  const generation = googleConnectGeneration;
+  const step = async <T>(pending: Promise<T>): Promise<T> => {
+    const value = await pending;
+    if (googleConnectGeneration !== generation) throw "cancelled";
+    return value;
+  };
+  const port = await step(invoke<number>("oauth_begin"));
   const redirectUri = `http://127.0.0.1:${port}`;
-  const pkce = await createPkcePair();
+  const pkce = await step(createPkcePair());
   const state = randomToken(32);
-  const { openUrl } = await import("../api/opener");
-  await openUrl(authorizationUrl(clientId, redirectUri, pkce.challenge, state));
+  const { openUrl } = await step(import("../api/opener"));
+  await step(openUrl(authorizationUrl(clientId, redirectUri, pkce.challenge, state)));
   const code = await invoke<string>("oauth_wait", { state });
 
   const response = await postTokenForm([

@@ -156,23 +156,34 @@ describe("access tokens", () => {
 });
 
 // The sign-in against a fake core and fake Google.
+type Answer = (m: { ok: unknown } | { err: string }) => void;
 interface Core {
-  waits: { state: string; answer: (m: { ok: unknown } | { err: string }) => void }[];
+  waits: { state: string; port: number; answer: Answer }[];
   opened: string[];
+  /** The opener's answers, when the test gives them (holdOpener). */
+  opening: Answer[];
   sent: Message[];
 }
 
-function fakeCore(): Core {
-  const core: Core = { waits: [], opened: [], sent: [] };
+/** Like the core, one listener slot: oauth_begin fills it, oauth_wait takes it, oauth_cancel empties it. */
+function fakeCore({ holdOpener = false } = {}): Core {
+  const core: Core = { waits: [], opened: [], opening: [], sent: [] };
   let port = 40000;
+  let listening: number | null = null;
   const bridge = installFakeBridge((m) => {
-    if (m.cmd === "oauth_begin") return { ok: ++port };
+    if (m.cmd === "oauth_begin") return { ok: (listening = ++port) };
     if (m.cmd === "opener:open_url") {
       core.opened.push(String(m.args.url));
-      return { ok: null };
+      return holdOpener ? new Promise((answer) => core.opening.push(answer)) : { ok: null };
     }
-    if (m.cmd === "oauth_wait") return new Promise((answer) => core.waits.push({ state: String(m.args.state), answer }));
+    if (m.cmd === "oauth_wait") {
+      const taken = listening;
+      listening = null;
+      if (taken === null) return { err: "no OAuth flow in progress" };
+      return new Promise((answer) => core.waits.push({ state: String(m.args.state), port: taken, answer }));
+    }
     if (m.cmd === "oauth_cancel") {
+      listening = null;
       for (const w of core.waits.splice(0)) w.answer({ err: "cancelled" });
       return { ok: null };
     }
@@ -307,6 +318,28 @@ describe("connecting", () => {
     await expect(old).rejects.toBe("cancelled");
     expect(pendingGoogleConnect()).toBe(fresh);
     expect(core.sent.filter((m) => m.cmd === "oauth_begin")).toHaveLength(2);
+  });
+
+  it("a flow cancelled while the browser opens stops there and leaves the new flow's listener alone", async () => {
+    core = fakeCore({ holdOpener: true });
+    net.current.route(tokenRoute, () => json({ access_token: "a", refresh_token: "r" }));
+    net.current.route(accountRoute, () => json({ id: "cal" }));
+    const old = connectGoogleCalendar("mine", "kept");
+    await until(() => core.opening.length === 1);
+    await cancelGoogleConnect();
+    const fresh = connectGoogleCalendar("mine", "kept");
+    await until(() => core.opening.length === 2);
+    // The old opener answers after the new flow has its listener, before it waits.
+    core.opening[0]({ ok: null });
+    core.opening[1]({ ok: null });
+    await until(() => core.waits.length > 0);
+    const freshState = new URL(core.opened[1]).searchParams.get("state");
+    expect(core.sent.filter((m) => m.cmd === "oauth_wait").map((m) => m.args.state)).toEqual([freshState]);
+    expect(core.waits[0].port).toBe(40002);
+    await expect(old).rejects.toBe("cancelled");
+    core.waits[0].answer({ ok: "code" });
+    expect(await fresh).toBe("cal");
+    expect(core.sent.filter((m) => m.cmd === "oauth_cancel")).toHaveLength(1);
   });
 
   it("cancel outside the shell sends nothing and never fails", async () => {
