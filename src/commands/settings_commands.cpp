@@ -81,22 +81,24 @@ Result<void> move_secret_rows(AppState& state, CredentialStore& store, const Row
   return {};
 }
 
-// The table is read under the lock at once; the store's part follows on the
-// credential worker, so the sampler and other commands go on meanwhile.
+// Runs on the credential worker, so the sampler and other commands go on while a
+// keyring prompt waits. The table is read there too, under the lock: a secret
+// written before this call was queued has removed its old row by then, and the
+// move must not put that older value back over it.
 void get_settings(Call& call, Responder respond) {
   AppState& state = call.state();
   CredentialStore& store = call.credentials();
-  auto rows = read_setting_rows(*state.conn.lock());
-  if (!rows) return respond(rows.error());
-  call.credential_worker().post([&state, &store, rows = std::move(*rows), respond]() mutable {
-    if (auto r = move_secret_rows(state, store, rows); !r) return respond(r.error());
+  call.credential_worker().post([&state, &store, respond] {
+    auto rows = read_setting_rows(*state.conn.lock());
+    if (!rows) return respond(rows.error());
+    if (auto r = move_secret_rows(state, store, *rows); !r) return respond(r.error());
     for (std::string_view key : kSecretSettingKeys) {
       auto secret = store.get(key);
       // An item that cannot be read is left out; the interface then uses its default.
-      if (secret && secret->has_value()) rows[std::string(key)] = **secret;
+      if (secret && secret->has_value()) (*rows)[std::string(key)] = **secret;
     }
     Value out = Value::object();
-    for (auto& [key, value] : rows) out[key] = std::move(value);
+    for (auto& [key, value] : *rows) out[key] = std::move(value);
     respond(std::move(out));
   });
 }

@@ -96,6 +96,37 @@ TEST(settings, writing_a_secret_removes_a_row_left_from_before) {
   EXPECT_EQ(core.call("get_settings")->at("gateway_key"), "new");
 }
 
+// A read queued behind a write of the same secret (a keyring prompt holds both)
+// must not move the older file's row back over the newly written value.
+TEST(settings, a_read_queued_behind_a_secret_write_keeps_the_written_value) {
+  using namespace std::chrono_literals;
+  for (std::string written : {"sk-new", ""}) {
+    TestCore core;
+    ASSERT_TRUE(db::set_setting(*core.conn(), "api_key", "sk-old").ok());
+    core.credentials.hold();
+    std::promise<Result<Value>> wrote, read;
+    core.dispatcher->dispatch("set_setting", set("api_key", written),
+                              [&](Result<Value> r) { wrote.set_value(std::move(r)); });
+    core.dispatcher->dispatch("get_settings", Json::object(),
+                              [&](Result<Value> r) { read.set_value(std::move(r)); });
+    core.credentials.release();
+    auto wrote_reply = wrote.get_future();
+    auto read_reply = read.get_future();
+    ASSERT_EQ(read_reply.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(wrote_reply.get().ok());
+    auto settings = read_reply.get();
+    ASSERT_TRUE(settings.ok()) << settings.error().message;
+    if (written.empty()) {
+      EXPECT_FALSE(settings->contains("api_key")) << "a removed key came back";
+      EXPECT_FALSE(core.credentials.items.contains("api_key"));
+    } else {
+      EXPECT_EQ(settings->at("api_key"), written);
+      EXPECT_EQ(core.credentials.items.at("api_key"), written);
+    }
+    EXPECT_EQ(table_rows(core), "");
+  }
+}
+
 TEST(settings, a_store_that_refuses_a_write_fails_the_command_and_nothing_is_written) {
   TestCore core;
   core.credentials.items["api_key"] = "sk-kept";
