@@ -15,8 +15,9 @@ namespace {
 
 Result<Value> oauth_begin(Call& call) {
   AppState& state = call.state();
-  // Cleared first, so also when binding fails.
-  state.oauth_cancelled->store(false);
+  // A fresh flag, first, so also when binding fails: a wait of an earlier flow
+  // keeps the flag a cancel set for it, even when this begin follows at once.
+  state.oauth_cancelled = std::make_shared<std::atomic<bool>>(false);
   auto listener = oauth::open_listener();
   if (!listener) return listener.error();
   std::uint16_t port = (*listener)->port;

@@ -46,6 +46,7 @@ struct AppState {
   std::atomic<bool> titles_ok{false};
   std::atomic<std::int64_t> last_sample_ts{0};
   Guarded<std::shared_ptr<OAuthListener>> oauth_listener{nullptr};
+  // The current flow's cancel flag; oauth_begin makes a new one (main thread only).
   std::shared_ptr<std::atomic<bool>> oauth_cancelled = std::make_shared<std::atomic<bool>>(false);
 };
 

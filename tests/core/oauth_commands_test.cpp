@@ -119,6 +119,18 @@ TEST(oauth_commands, cancel_while_waiting_ends_the_wait_within_a_poll_and_begin_
   EXPECT_EQ(settled(next), "ok \"fresh\"");
 }
 
+TEST(oauth_commands, a_begin_right_after_a_cancel_still_ends_the_earlier_wait) {
+  TestCore core;
+  begin(core);
+  auto old = wait(core);
+  EXPECT_EQ(outcome(core.call("oauth_cancel")), "ok null");
+  auto port = begin(core);  // before the earlier wait has polled its flag
+  EXPECT_EQ(settled(old, 1s), "cancelled");
+  auto next = wait(core);
+  ASSERT_TRUE(redirect(port, "/?code=fresh"));
+  EXPECT_EQ(settled(next), "ok \"fresh\"");
+}
+
 TEST(oauth_commands, cancel_without_a_flow_never_fails) {
   TestCore core;
   EXPECT_EQ(outcome(core.call("oauth_cancel")), "ok null");
