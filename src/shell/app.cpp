@@ -3,7 +3,6 @@
 // exits with a code and execs the program again.
 #include "shell/app.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,7 +12,6 @@
 
 #include "config/app_config.h"
 #include "db/db.h"
-#include "platform/install_layout.h"
 #include "platform/linux/paths.h"
 #include "platform/linux/web_engine_env.h"
 #include "shell/bridge.h"
@@ -25,6 +23,7 @@
 #include "shell/main_window.h"
 #include "shell/quit_signal.h"
 #include "shell/remote_quit.h"
+#include "shell/restart.h"
 #include "shell/tray.h"
 #include "shell/tray_host.h"
 #include "shell/web_view.h"
@@ -202,26 +201,6 @@ void on_startup(GApplication* gtk, gpointer data) {
   if (!settings) return;
   app.panel_dark = desktop_prefers_dark(settings);
   g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
-}
-
-// Re-executes the program after the loop ended; the bus name is released first
-// so that the new process becomes the primary instance.
-[[noreturn]] void restart_program(const std::vector<std::string>& argv) {
-  if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
-    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
-    g_object_unref(bus);
-  }
-  std::vector<char*> args;
-  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  // Through the installed program link, so that a version installed meanwhile
-  // is the one that starts; a copy outside the layout starts itself again.
-  auto exe = platform::linux_impl::running_executable();
-  const std::string program = exe ? platform::launch_program(*exe) : "/proc/self/exe";
-  platform::linux_impl::unset_program_env();
-  execv(program.c_str(), args.data());
-  std::perror("pelmor: restart failed");
-  std::exit(1);
 }
 
 // Answers the command line's own requests; nothing when the program should start.
