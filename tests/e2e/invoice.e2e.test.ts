@@ -73,4 +73,27 @@ describe("invoicing in the browser preview", () => {
     await row.getByRole("button", { name: "Sent" }).waitFor();
     expect(app.browser.pageErrors).toEqual([]);
   });
+
+  it("takes a rate and hours with a decimal point or comma as typed, the rate's step of 50 notwithstanding", async () => {
+    await page.getByTitle("Edit invoice").click();
+    const editor = page.getByRole("dialog", { name: "Edit invoice" });
+    const rate = editor.getByLabel("Hourly rate").first();
+    const hours = editor.getByLabel("Hours").first();
+    const amount = async () => (await rate.locator("xpath=following-sibling::span[1]").textContent())?.replace(/\s/g, " ");
+    await rate.fill("");
+    await rate.pressSequentially("95.5");
+    expect(await rate.inputValue()).toBe("95.5");
+    // The comma is the decimal point: never dropped with the keys after it kept (955).
+    await rate.fill("");
+    await rate.pressSequentially("95,5");
+    await hours.fill("");
+    await hours.pressSequentially("1,5");
+    expect([await rate.inputValue(), await hours.inputValue()]).toEqual(["95.5", "1.5"]);
+    expect(await amount()).toBe("143,25 kr");
+    await editor.getByRole("button", { name: "Save changes" }).click();
+    await editor.waitFor({ state: "detached" });
+    const [invoice] = await stored<Invoice[]>("invoices");
+    expect(JSON.parse(invoice!.lines)[0]).toMatchObject({ hours: 1.5, rate: 95.5, amount: 143.25 });
+    expect(app.browser.pageErrors).toEqual([]);
+  });
 });

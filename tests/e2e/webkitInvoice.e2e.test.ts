@@ -7,7 +7,7 @@ import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it, onTestFailed } from "vitest";
-import type { Entry } from "../../ui/store/types";
+import type { Entry, Invoice } from "../../ui/store/types";
 import { emptyToday, eveningZone, openWebKitWindow, type WebKitWindow } from "./webkitWindow";
 
 let win: WebKitWindow;
@@ -110,5 +110,36 @@ describe("invoicing in the real window", () => {
     expect(after.scrolls).toBe(true);
     expect({ client: after.client, remove: after.remove }).toEqual({ client: before.client, remove: before.remove });
     await win.shot("edit invoice scrolling");
+  });
+
+  it("takes a rate and hours with a decimal point or comma as typed, never ten times off", { timeout: 60_000 }, async () => {
+    onTestFailed(async () => void (await win.shot("decimals typed")));
+    // A fresh form: the lines added above go with Cancel.
+    await (await win.byName("[role=dialog][aria-label='Edit invoice'] button", "Cancel")).click();
+    await win.until(`return !document.querySelector("[role=dialog]")`, "the editor to close");
+    await (await win.waitFor("[role=button][title='Edit invoice']")).click();
+    const dialog = await win.waitFor("[role=dialog][aria-label='Edit invoice']");
+    const rate = await dialog.find("input[aria-label='Hourly rate']");
+    const hours = await dialog.find("input[aria-label=Hours]");
+    const retype = async (field: typeof rate, keys: string) => {
+      await field.clear();
+      await field.click();
+      await win.session.keys(keys);
+    };
+    const amount = () => win.session.run<string>(`return arguments[0].nextElementSibling.textContent.replace(/\\s/g, " ")`, rate);
+    // The rate's step is 50, yet a rate is a decimal number.
+    expect(await rate.property("step")).toBe("50");
+    await retype(rate, "95.5");
+    expect(await rate.property("value")).toBe("95.5");
+    // The comma is the decimal point: never dropped (955), nor the field emptied.
+    await retype(rate, "95,5");
+    await retype(hours, "1,5");
+    expect([await rate.property("value"), await hours.property("value")]).toEqual(["95.5", "1.5"]);
+    expect(await amount()).toBe("143,25 kr");
+    await win.shot("decimals typed with a comma");
+    await (await win.byName("[role=dialog] button", "Save changes")).click();
+    await win.until(`return !document.querySelector("[role=dialog]")`, "the editor to close");
+    const invoices = await win.session.run<Invoice[]>(`return window.__PELMOR__.post({ cmd: "list_invoices", args: {} }).then((r) => r.ok)`);
+    expect(JSON.parse(invoices[0]!.lines)[0]).toMatchObject({ hours: 1.5, rate: 95.5, amount: 143.25 });
   });
 });

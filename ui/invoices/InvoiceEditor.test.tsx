@@ -149,6 +149,20 @@ describe("InvoiceEditor create mode", () => {
     expect(create).toBeEnabled();
   });
 
+  it("takes a rate and hours with decimals as typed, the rate's step of 50 notwithstanding", async () => {
+    open(null, {}, fakeBackend([], DAYS), []);
+    await userEvent.type(screen.getByPlaceholderText("Client name"), "Nobody");
+    await userEvent.click(screen.getByRole("button", { name: "Add line" }));
+    const rate = screen.getByLabelText("Hourly rate");
+    expect(rate).toHaveAttribute("step", "50");
+    await userEvent.clear(rate);
+    await userEvent.type(rate, "95.5");
+    await userEvent.clear(screen.getByLabelText("Hours"));
+    await userEvent.type(screen.getByLabelText("Hours"), "1.5");
+    expect(rate).toHaveDisplayValue("95.5");
+    expect(within(rate.parentElement!).getByText("143,25 kr")).toBeInTheDocument();
+  });
+
   it.each([
     ["30", "2025-04-19"],
     ["0", "2025-03-20"],

@@ -4,10 +4,10 @@ import { INPUT_CLASS } from "../projects/ProjectFields";
 import { lineAmount, type InvoiceLine } from "./lines";
 import { formatMoney, invoiceTotals } from "./totals";
 
-/** A typed hours or rate figure: empty, not a number or negative reads as 0. */
 /** The form's field look without its full width, for fields that size themselves. */
 export const FIELD = INPUT_CLASS.replace("w-full ", "");
 
+/** A typed hours or rate figure: empty, not a number or negative reads as 0. */
 export function typedFigure(text: string): number {
   const n = Number(text);
   return text.trim() === "" || !Number.isFinite(n) ? 0 : Math.max(0, n);
@@ -41,6 +41,7 @@ export function InvoiceLineRows({ lines, currency, onChange, onAdd }: InvoiceLin
             onChange={(e) => change(i, { description: e.target.value })}
           />
           <NumberField
+            decimals
             step={0.25}
             min={0}
             aria-label="Hours"
@@ -50,7 +51,9 @@ export function InvoiceLineRows({ lines, currency, onChange, onAdd }: InvoiceLin
             onChange={(hours) => change(i, { hours })}
           />
           <span className="shrink-0 text-[12px] text-ink-3">h ×</span>
+          {/* A rate is a decimal number: the step of 50 only guides the stepper. */}
           <NumberField
+            decimals
             step={50}
             min={0}
             aria-label="Hourly rate"

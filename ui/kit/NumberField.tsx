@@ -1,36 +1,39 @@
 import { useEffect, useRef, useState, type ChangeEvent, type InputHTMLAttributes } from "react";
 
-/**
- * Whether a number input with this step takes a decimal point: only a fractional
- * step or "any" does; whole steps (and the default step of 1) take digits only.
- */
-export function takesDecimals(step: InputHTMLAttributes<HTMLInputElement>["step"]): boolean {
-  if (step === "any") return true;
-  return step !== undefined && !Number.isInteger(Number(step));
-}
-
 /** True when every character of an insertion may enter the field. */
 export function insertable(text: string, decimals: boolean): boolean {
   return (decimals ? /^[0-9.]*$/ : /^[0-9]*$/).test(text);
 }
 
 /**
- * Keeps anything but digits (and the decimal point where the step allows one) out of
- * a number input, typed, pasted or dropped. The web views differ: one lets letters
- * into a number input and reports its value as "", which reads as an emptied field.
+ * Keeps anything but digits (and, in a field of decimals, the decimal point) out of a
+ * number input, typed, pasted or dropped. The web views differ: one lets letters into
+ * a number input and reports its value as "", which reads as an emptied field; the
+ * other drops a comma and keeps the keys after it. Whether the field takes decimals
+ * is what its value is (a rate, hours), never its step: a rate stepped by 50 still
+ * takes 95.5, and whole minutes take no point whatever the step.
+ *
+ * In a field of decimals a typed comma is the decimal point: it is refused and a "."
+ * goes in its place at the caret, through the engine's own editing (so undo and the
+ * input event are the ordinary ones); Chromium and WebKitGTK both insert it. Where
+ * the engine cannot, the comma is only refused. A comma inside a longer insertion (a
+ * paste such as "1,234") may be a thousands separator: it is refused whole, so the
+ * text stays as it was.
  * Gives the input's ref and inputMode, and the change guard: a change that left the
  * field unreadable anyway (an insertion that could not be refused) is not taken.
  */
-export function useNumberInput(step: InputHTMLAttributes<HTMLInputElement>["step"]) {
+export function useNumberInput(decimals: boolean) {
   const ref = useRef<HTMLInputElement>(null);
-  const decimals = takesDecimals(step);
   useEffect(() => {
     const input = ref.current;
     if (!input) return;
     const refuse = (e: InputEvent) => {
       if (!e.inputType.startsWith("insert")) return;
       const text = e.data ?? e.dataTransfer?.getData("text/plain") ?? "";
-      if (!insertable(text, decimals)) e.preventDefault();
+      if (insertable(text, decimals)) return;
+      e.preventDefault();
+      // execCommand is missing in some test DOMs: the comma is then only refused.
+      if (decimals && e.inputType === "insertText" && text === ",") document.execCommand?.("insertText", false, ".");
     };
     input.addEventListener("beforeinput", refuse);
     return () => input.removeEventListener("beforeinput", refuse);
@@ -41,13 +44,19 @@ export function useNumberInput(step: InputHTMLAttributes<HTMLInputElement>["step
 
 export interface NumberTextFieldProps extends Omit<InputHTMLAttributes<HTMLInputElement>, "type" | "value" | "onChange"> {
   value: string;
+  /**
+   * The value is a decimal number (a rate, hours, a percentage): the field takes a
+   * point, and a comma as the point. Without it the field takes digits only (minutes,
+   * days, counters), whatever its step.
+   */
+  decimals?: boolean;
   /** The field's text after each change it takes. */
   onChange: (text: string) => void;
 }
 
-/** A number input over its raw text, taking digits only (and a point on a fractional step). */
-export function NumberTextField({ onChange, ...rest }: NumberTextFieldProps) {
-  const { ref, accepts, inputMode } = useNumberInput(rest.step);
+/** A number input over its raw text, taking digits only (and a point where it holds decimals). */
+export function NumberTextField({ onChange, decimals = false, ...rest }: NumberTextFieldProps) {
+  const { ref, accepts, inputMode } = useNumberInput(decimals);
   return <input {...rest} ref={ref} type="number" inputMode={inputMode} onChange={(e) => accepts(e) && onChange(e.target.value)} />;
 }
 

@@ -6,7 +6,8 @@ import type { SectionProps } from "./sectionProps";
 
 type Field =
   | { label: string; key: string; kind: "text" | "mono" | "area" }
-  | { label: string; key: string; kind: "number"; min?: number; max?: number; step?: number | "any" }
+  // decimals: the value is a decimal number (a rate, a percentage), not a whole one.
+  | { label: string; key: string; kind: "number"; min?: number; max?: number; step?: number | "any"; decimals?: boolean }
   | { label: string; key: string; kind: "dropdown"; options: readonly DropdownOption[] };
 
 const CARDS: Field[][][] = [
@@ -23,8 +24,8 @@ const CARDS: Field[][][] = [
   ],
   [
     [
-      { label: "Default rate", key: "biz_default_rate", kind: "number", min: 0, step: 50 },
-      { label: "VAT %", key: "biz_vat_rate", kind: "number", min: 0, max: 100, step: "any" },
+      { label: "Default rate", key: "biz_default_rate", kind: "number", min: 0, step: 50, decimals: true },
+      { label: "VAT %", key: "biz_vat_rate", kind: "number", min: 0, max: 100, step: "any", decimals: true },
       { label: "Currency", key: "biz_currency", kind: "dropdown", options: CURRENCY_OPTIONS },
       { label: "Due days", key: "biz_payment_days", kind: "number", min: 0 },
     ],
@@ -48,7 +49,7 @@ export function InvoicingSection({ value, onChange }: SectionProps) {
       case "area":
         return <textarea {...common} rows={2} className={`${TEXT_INPUT} resize-y`} onChange={(e) => write(e.target.value)} />;
       case "number":
-        return <NumberTextField {...common} min={f.min} max={f.max} step={f.step} className={`${MONO_INPUT} text-right`} onChange={write} />;
+        return <NumberTextField {...common} min={f.min} max={f.max} step={f.step} decimals={f.decimals} className={`${MONO_INPUT} text-right`} onChange={write} />;
       default:
         return <input {...common} type="text" className={f.kind === "mono" ? MONO_INPUT : TEXT_INPUT} onChange={(e) => write(e.target.value)} />;
     }

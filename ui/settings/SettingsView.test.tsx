@@ -207,6 +207,18 @@ describe("SettingsView", () => {
   });
 
   it.each([
+    ["Default rate", "biz_default_rate", "1200.5"],
+    ["VAT %", "biz_vat_rate", "25.5"],
+    ["Due days", "biz_payment_days", "145"],
+    ["Next invoice number", "invoice_next_number", "10015"],
+  ])("the number field %s takes a point only when it holds a decimal number", async (label, key, written) => {
+    const { open, onChange } = renderView();
+    open("Invoicing");
+    await userEvent.setup().type(screen.getByLabelText(label), ".5");
+    expect(onChange).toHaveBeenLastCalledWith(key, written);
+  });
+
+  it.each([
     ["Privacy", "Personal time", "personal_keywords"],
     ["Privacy", "Never capture these apps", "excluded_apps"],
   ])("%s: %s writes %s", (section, label, key) => {
