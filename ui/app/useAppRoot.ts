@@ -159,6 +159,16 @@ export function useAppRoot(backend: Backend = defaultBackend) {
     loadDay(date).catch(() => {});
   }, [date, loadDay]);
 
+  // Coming back to the day view reads the day again: the other views change its
+  // entries behind it (creating an invoice marks them exported), and an edit saved
+  // from the old copy would store the old status again, billing the entry twice.
+  const shownView = useRef(view);
+  useEffect(() => {
+    const back = view === "day" && shownView.current !== "day";
+    shownView.current = view;
+    if (back) loadDay(dateRef.current).catch(() => {});
+  }, [view, loadDay]);
+
   // Poll in the shell while the window is shown: status always, the day only while
   // today is shown in the day view. The preview has nothing to poll but follows the
   // clock the same way. Coming back into view polls at once.
