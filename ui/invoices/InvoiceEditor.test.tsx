@@ -1,4 +1,4 @@
-import { render, screen, waitFor, within } from "@testing-library/react";
+import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeEntry, makeProject } from "../../tests/ui/support/review/testFixtures";
@@ -199,6 +199,23 @@ describe("InvoiceEditor edit mode", () => {
     expect(backend.updateInvoice.mock.calls[0]![0]).toMatchObject({ id: 4, status: "sent", subtotal: 3000, vat: 750, total: 3750 });
     expect(backend.setEntryStatus).not.toHaveBeenCalled();
     expect(notify).toHaveBeenCalledWith("Invoice 1001 updated.", "info");
+  });
+
+  it.each([
+    ["both dates complete", "2025-03-21", "2025-04-04", true],
+    ["the issue date cleared", "", "2025-04-04", false],
+    ["the due date cleared", "2025-03-21", "", false],
+    ["both dates cleared", "", "", false],
+  ])("saves changes only with both dates complete: %s", async (_case, issue, due, enabled) => {
+    const { backend } = open(makeInvoice({ id: 4, status: "sent" }));
+    fireEvent.change(screen.getByLabelText("Issue date"), { target: { value: issue } });
+    fireEvent.change(screen.getByLabelText("Due date"), { target: { value: due } });
+    const save = screen.getByRole("button", { name: /Save changes/ });
+    expect(save).toHaveProperty("disabled", !enabled);
+    await userEvent.click(save);
+    if (enabled) await waitFor(() => expect(backend.updateInvoice).toHaveBeenCalled());
+    else expect(backend.updateInvoice).not.toHaveBeenCalled();
+    if (enabled) expect(backend.updateInvoice.mock.calls[0]![0]).toMatchObject({ issue_date: issue, due_date: due });
   });
 
   it("deletes on the second click only, and disarms when the focus leaves", async () => {

@@ -10,7 +10,7 @@ import type { Notify } from "../kit/viewProps";
 import { WindowLayer } from "../kit/WindowLayer";
 import type { Invoice, Project, SettingsMap } from "../store/types";
 import { createInvoice, type CreatedInvoice } from "./createInvoice";
-import { fixedValues, initialForm, invoiceRecord, monthStart, type InvoiceForm, type LineMode } from "./editorModel";
+import { fixedValues, formComplete, initialForm, invoiceRecord, monthStart, type InvoiceForm, type LineMode } from "./editorModel";
 import { InvoiceCreated } from "./InvoiceCreated";
 import { InvoiceFormFields } from "./InvoiceFormFields";
 import { InvoiceLineRows, InvoiceTotalsBlock } from "./InvoiceLineRows";
@@ -81,7 +81,7 @@ function EditorLayer(props: InvoiceEditorProps) {
     if (!saving) onClose();
   });
 
-  const canSave = !saving && !collect.collecting && form.lines.length > 0 && form.client.trim() !== "";
+  const canSave = !saving && !collect.collecting && formComplete(form);
 
   const create = async () => {
     setSaving(true);

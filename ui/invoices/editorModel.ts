@@ -111,3 +111,13 @@ export function invoiceRecord(id: number | null | undefined, fixed: FixedValues,
 }
 
 export const isDateKey = (key: string): boolean => /^\d{4}-\d{2}-\d{2}$/.test(key);
+
+/**
+ * Whether the form may be stored (created or saved): a client that is not blank, at
+ * least one line, and an issue and a due date that are both complete "YYYY-MM-DD"
+ * keys. A cleared date field gives "", which would store a blank date on the PDF and
+ * make a sent invoice overdue at once.
+ */
+export function formComplete(form: InvoiceForm): boolean {
+  return form.lines.length > 0 && form.client.trim() !== "" && isDateKey(form.issueDate) && isDateKey(form.dueDate);
+}
