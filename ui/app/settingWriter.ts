@@ -34,14 +34,8 @@ export interface SettingWriter {
 
 /**
  * Returns write(key, value): a failed write calls onFailure and the chain goes on.
- * onRefused(key) follows when no later write of that key is waiting, so the caller
- * can show the stored value again.
  */
-export function createSettingWriter(
-  setSetting: SetSetting,
-  onFailure: () => void,
-  onRefused?: (key: string) => void,
-): SettingWriter {
+export function createSettingWriter(setSetting: SetSetting, onFailure: () => void): SettingWriter {
   const keys = new Map<string, KeyState>();
   let asks = 0;
   const write = function write(key: string, value: string): Promise<void> {
@@ -55,7 +49,6 @@ export function createSettingWriter(
         () => {
           state.queued -= 1;
           onFailure();
-          if (state.queued === 0) onRefused?.(key);
         },
       ),
     );

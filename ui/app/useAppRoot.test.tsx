@@ -130,7 +130,7 @@ describe("writeSetting", () => {
     expect(pending.map((p) => p.value)).toEqual(["ABC", "x@y", "ABC", "ABC"]);
   });
 
-  it("shows the error toast on a failed write, shows the stored value again and still runs later writes", async () => {
+  it("shows the error toast on a failed write, keeps the typed value and still runs later writes", async () => {
     const b = makeBackend();
     const useAppRoot = await loadHook();
     const { result } = renderHook(() => useAppRoot(b));
@@ -144,8 +144,8 @@ describe("writeSetting", () => {
       tone: "error",
     });
     await flush();
-    expect(result.current.settings.settings).not.toHaveProperty("api_key");
-    expect(result.current.day.hasApiKey).toBe(false);
+    expect(result.current.settings.settings.api_key).toBe("sk-1");
+    expect((await b.getSettings()).api_key).toBeUndefined();
     await act(() => result.current.settings.onChange("api_key", "sk-2"));
     expect(set).toHaveBeenLastCalledWith("api_key", "sk-2");
     expect((await b.getSettings()).api_key).toBe("sk-2");
@@ -212,7 +212,7 @@ describe("onboarding", () => {
 });
 
 describe("a refused setting", () => {
-  it("goes back to the stored value only when no newer value is waiting", async () => {
+  it("keeps the typed text on screen, also when a newer value was written after it", async () => {
     const b = makeBackend();
     const useAppRoot = await loadHook();
     const { result } = renderHook(() => useAppRoot(b));
@@ -230,7 +230,8 @@ describe("a refused setting", () => {
     vi.spyOn(b, "setSetting").mockRejectedValueOnce("database is locked");
     await act(() => result.current.settings.onChange("biz_name", "Refused again"));
     await flush();
-    expect(result.current.settings.settings.biz_name).toBe("Newer");
+    expect(result.current.settings.settings.biz_name).toBe("Refused again");
+    expect((await b.getSettings()).biz_name).toBe("Newer");
     expect(result.current.toast?.tone).toBe("error");
   });
 });

@@ -46,14 +46,6 @@ function keepIfSame<T>(next: T): (prev: T) => T {
   return (prev) => (prev === next || JSON.stringify(prev) === JSON.stringify(next) ? prev : next);
 }
 
-/** prev with key as stored (absent when the store has none). */
-function withStoredValue(prev: SettingsMap, stored: SettingsMap, key: string): SettingsMap {
-  const next = { ...prev };
-  if (Object.prototype.hasOwnProperty.call(stored, key)) next[key] = stored[key]!;
-  else delete next[key];
-  return next;
-}
-
 const noId = (e: Entry): boolean => e.id === null || e.id === undefined;
 
 export function useAppRoot(backend: Backend = defaultBackend) {
@@ -97,17 +89,8 @@ export function useAppRoot(backend: Backend = defaultBackend) {
   const [writer] = useState(() =>
     createSettingWriter(
       (key, value) => backend.setSetting(key, value),
+      // The typed text stays on screen, to be corrected or typed again.
       () => notifyRef.current(SETTING_FAILED, "error"),
-      // A refused value must not stay on screen as if stored: show the stored one.
-      (key) => {
-        const mark = writer.mark();
-        backend.getSettings().then(
-          (stored) => {
-            if (!writer.heldSince(mark).has(key)) setSettings((prev) => withStoredValue(prev, stored, key));
-          },
-          () => {},
-        );
-      },
     ),
   );
 
