@@ -72,16 +72,16 @@ describe("ProjectEditor save button", () => {
     expect(onSave).toHaveBeenCalledWith(expect.objectContaining({ rate: 0, min_minutes: 13 }));
   });
 
-  it("takes a point in the rate, which is a decimal number, and none in the minutes", async () => {
+  it("takes a point in the rate and in the minimum, which is then rounded to whole minutes", async () => {
     const { user, onSave } = open(stored);
     await user.clear(field("Hourly rate"));
     await user.type(field("Hourly rate"), "95.5");
     await user.clear(field("Minimum billing (minutes)"));
-    await user.type(field("Minimum billing (minutes)"), "2.5");
+    await user.type(field("Minimum billing (minutes)"), "12.6");
     expect(field("Hourly rate")).toHaveDisplayValue("95.5");
-    expect(field("Minimum billing (minutes)")).toHaveDisplayValue("25");
+    expect(field("Minimum billing (minutes)")).toHaveDisplayValue("12.6");
     await user.click(screen.getByRole("button", { name: "Save changes" }));
-    expect(onSave).toHaveBeenCalledWith(expect.objectContaining({ rate: 95.5, min_minutes: 25 }));
+    expect(onSave).toHaveBeenCalledWith(expect.objectContaining({ rate: 95.5, min_minutes: 13 }));
   });
 
   it("hides rate and minimum for an internal project but saves their values", async () => {

@@ -120,6 +120,7 @@ function EditorLayer({ project, onSave, onDelete, onClose }: ProjectEditorProps)
                 <NumberInput
                   id="project-minimum"
                   step={5}
+                  decimals
                   value={draft.min_minutes}
                   read={parseMinimum}
                   onChange={(v) => set("min_minutes", v)}
