@@ -391,6 +391,34 @@ describe("loadDay", () => {
   });
 });
 
+describe("a failed load", () => {
+  it("of another date shows none of the day before; of the same date keeps what is shown", async () => {
+    const b = makeBackend();
+    await b.upsertEntry(entry({ date: "2024-05-14", description: "today's" }));
+    const { start } = dayBounds("2024-05-14");
+    await b.insertSpans([{ start_ts: start + 3600, end_ts: start + 4500, app: "Code", title: "a.ts", idle: false }]);
+    await b.setSetting("demo_seeded", "1");
+    const useAppRoot = await loadHook();
+    const { result } = renderHook(() => useAppRoot(b));
+    await flush();
+    expect(result.current.day.blocks).toHaveLength(1);
+    const failing = vi.spyOn(b, "entriesForDate").mockRejectedValue("database is locked");
+    // Back to the day view reads the day again; that read fails too.
+    act(() => result.current.onNavigate("projects"));
+    act(() => result.current.onNavigate("day"));
+    await flush();
+    expect(failing).toHaveBeenCalled();
+    expect(result.current.day.entries.map((e) => e.description)).toEqual(["today's"]);
+    expect(result.current.day.blocks).toHaveLength(1);
+    act(() => result.current.day.onDateChange("2024-05-13"));
+    await flush();
+    expect(result.current.day.date).toBe("2024-05-13");
+    expect(result.current.day.entries).toEqual([]);
+    expect(result.current.day.blocks).toEqual([]);
+    failing.mockRestore();
+  });
+});
+
 describe("day actions", () => {
   async function mounted(b: Backend) {
     const useAppRoot = await loadHook();

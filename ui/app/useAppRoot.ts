@@ -137,9 +137,15 @@ export function useAppRoot(backend: Backend = defaultBackend) {
   useEffect(() => noteView(view), [view]);
   useEffect(() => noteDate(date), [date]);
 
-  // The day reload on date change, also once at mount.
+  // The day reload on date change, also once at mount. Should it fail, what is shown
+  // is another day's: the new day shows empty rather than let "Approve all" or an
+  // export act on the other day's entries under this day's name.
   useEffect(() => {
-    loadDay(date).catch(() => {});
+    loadDay(date).catch(() => {
+      if (date !== dateRef.current) return;
+      setSpans([]);
+      setEntries([]);
+    });
   }, [date, loadDay]);
 
   // Coming back to the day view reads the day again: the other views change its
