@@ -54,15 +54,27 @@ describe("the day's meetings", () => {
     expect(read).toHaveBeenCalledTimes(4);
   });
 
-  it("a failed read keeps what was shown", async () => {
+  // Meetings shown for Wednesday, then a new read: of the same day (a calendar setting
+  // changed) or of another day, still out, failed or arrived. Another day's meetings
+  // are never handed out under the day shown.
+  const changes = { "the same day": { calendar_ics_url: "b" }, "another day": { calendar_ics_url: "a" } };
+  it.each([
+    ["the same day", "still out", ["Shown"]],
+    ["the same day", "failed", ["Shown"]],
+    ["the same day", "arrived", ["New"]],
+    ["another day", "still out", []],
+    ["another day", "failed", []],
+    ["another day", "arrived", ["New"]],
+  ] as const)("for %s, a read %s gives %j", async (day, answer, titles) => {
     const { read, calls } = scriptedRead();
     const hook = mount(read, { calendar_ics_url: "a" }, "2026-03-04");
     calls[0].answer.resolve([meeting("Shown")]);
     await flush();
-    hook.rerender({ settings: { calendar_ics_url: "b" }, date: "2026-03-04" });
-    calls[1].answer.reject(new TypeError("offline"));
+    hook.rerender({ settings: changes[day], date: day === "the same day" ? "2026-03-04" : "2026-03-03" });
+    if (answer === "failed") calls[1].answer.reject(new TypeError("offline"));
+    if (answer === "arrived") calls[1].answer.resolve([meeting("New")]);
     await flush();
-    expect(hook.result.current).toEqual([meeting("Shown")]);
+    expect(hook.result.current).toEqual(titles.map(meeting));
   });
 
   it("keys on the three settings, missing ones as empty text", () => {

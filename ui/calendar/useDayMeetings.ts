@@ -12,13 +12,17 @@ export function meetingsKey(settings: SettingsMap): string {
 
 const same = (a: Meeting[], b: Meeting[]) => JSON.stringify(a) === JSON.stringify(b);
 
+const NO_MEETINGS: Meeting[] = [];
+
 /**
  * A result is shown only while its day and key are still the current ones, so a
- * slow read for a day the user left never lands on another day. A failed read
- * keeps what was shown.
+ * slow read for a day the user left never lands on another day. The meetings are
+ * kept with the date they were read for and handed out only on that date: after a
+ * change of day there are none until that day's read arrives, and none when it
+ * fails. A failed read for the same day keeps what was shown.
  */
 export function useDayMeetings(settings: SettingsMap, date: string, read = meetingsForDate): Meeting[] {
-  const [meetings, setMeetings] = useState<Meeting[]>([]);
+  const [shown, setShown] = useState<{ date: string; meetings: Meeting[] } | null>(null);
   const settingsRef = useRef(settings);
   settingsRef.current = settings;
   const key = meetingsKey(settings);
@@ -26,7 +30,7 @@ export function useDayMeetings(settings: SettingsMap, date: string, read = meeti
     let current = true;
     read(settingsRef.current, date).then(
       (found) => {
-        if (current) setMeetings((prev) => (same(prev, found) ? prev : found));
+        if (current) setShown((prev) => (prev?.date === date && same(prev.meetings, found) ? prev : { date, meetings: found }));
       },
       () => {},
     );
@@ -34,5 +38,5 @@ export function useDayMeetings(settings: SettingsMap, date: string, read = meeti
       current = false;
     };
   }, [key, date, read]);
-  return meetings;
+  return shown?.date === date ? shown.meetings : NO_MEETINGS;
 }

@@ -243,6 +243,19 @@ describe("analyzeDay by the language model", () => {
     expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 1, date: DATE });
   });
 
+  it("lists only the run's own day's meetings, whatever the host still holds", async () => {
+    server.enqueue(gatewayStream(JSON.stringify({ entries: [] })));
+    const backend = new FakeBackend();
+    const r = recorder(backend, workDay(), { gateway_key: "gw" });
+    r.host.meetings = [
+      { start_ts: at(13, 0) - 86400, end_ts: at(13, 30) - 86400, title: "ACME weekly sync" },
+      { start_ts: at(11, 0), end_ts: at(11, 15), title: "Standup" },
+    ];
+    await analyzeDay(r.host, backend, transport);
+    expect(server.requests[0].body).toContain("Standup");
+    expect(server.requests[0].body).not.toContain("ACME weekly sync");
+  });
+
   it("shows the drafter's failure and changes nothing", async () => {
     server.enqueue(anthropicError(401, "authentication_error", "invalid x-api-key"));
     const backend = new FakeBackend([stored(1, "approved")]);

@@ -82,6 +82,12 @@ export function blocksAreForDate(blocks: readonly Block[], date: string): boolea
   return blocks.every((b) => b.end_ts > start && b.start_ts < end);
 }
 
+/** The meetings that overlap the date; the host may still hold another day's. */
+function meetingsOfDate(meetings: readonly Meeting[], date: string): Meeting[] {
+  const { start, end } = dayBounds(date);
+  return meetings.filter((m) => m.end_ts > start && m.start_ts < end);
+}
+
 /**
  * The Analyze action: does nothing while the day is still loading, refuses a day
  * without active blocks, asks before rewriting a day with approved or exported
@@ -141,7 +147,7 @@ export async function analyzeDay(
           date,
           rounding: step,
           dismissed,
-          meetings: host.meetings,
+          meetings: meetingsOfDate(host.meetings, date),
           language: settingValue(settings, "ai_language"),
           detail: settingValue(settings, "ai_detail"),
           onPartial: (partial) =>
