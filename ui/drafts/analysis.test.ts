@@ -300,8 +300,8 @@ describe("analysisOn", () => {
   const running: AnalysisRun = { analyzing: true, streamDrafts: drafts, analyzeGen: 2, date: DATE };
   it.each([
     ["the run's own day", running, DATE, { analyzing: true, streamDrafts: drafts, analyzeGen: 2, otherDayAnalyzing: false }],
-    ["another day while it runs", running, "2026-12-13", { analyzing: false, streamDrafts: null, analyzeGen: 2, otherDayAnalyzing: true }],
-    ["another day after it ended", { ...running, analyzing: false, streamDrafts: null }, "2026-12-13", { analyzing: false, streamDrafts: null, analyzeGen: 2, otherDayAnalyzing: false }],
+    ["another day while it runs", running, "2026-12-13", { analyzing: false, streamDrafts: null, analyzeGen: 0, otherDayAnalyzing: true }],
+    ["another day after it ended", { ...running, analyzing: false, streamDrafts: null }, "2026-12-13", { analyzing: false, streamDrafts: null, analyzeGen: 0, otherDayAnalyzing: false }],
     ["any day before the first run", NO_RUN, DATE, { analyzing: false, streamDrafts: null, analyzeGen: 0, otherDayAnalyzing: false }],
   ])("shows %s", (_case, run, date, shown) => {
     expect(analysisOn(run, date)).toEqual(shown);

@@ -39,13 +39,15 @@ export const NO_RUN: AnalysisRun = { analyzing: false, streamDrafts: null, analy
 /**
  * What the day view of `date` shows of the run: the run itself on its own day; on any
  * other day no skeleton and no drafts (that day's entries), only that a run is busy.
+ * The count of runs changes only on the run's own day, since the entries card is
+ * rebuilt on it: a run ending elsewhere must not close an inline edit on this day.
  */
 export function analysisOn(run: AnalysisRun, date: string): AnalysisViewState & { otherDayAnalyzing: boolean } {
   const own = run.date === date;
   return {
     analyzing: own && run.analyzing,
     streamDrafts: own ? run.streamDrafts : null,
-    analyzeGen: run.analyzeGen,
+    analyzeGen: own ? run.analyzeGen : 0,
     otherDayAnalyzing: !own && run.analyzing,
   };
 }

@@ -1,6 +1,6 @@
 // The analysis run as the root drives it: the Analyze action, the re-analysis
 // confirmation, and a date change that has not finished loading.
-import { act, renderHook } from "@testing-library/react";
+import { act, fireEvent, render, renderHook, screen } from "@testing-library/react";
 import { LocalStorageBackend } from "../store/localStorageBackend";
 import { makeEntry } from "../../tests/ui/support/store/testFixtures";
 import type { EntryStatus, Span } from "../store/types";
@@ -121,5 +121,33 @@ describe("Analyze in the root", () => {
     expect(await statuses(backend, YESTERDAY)).toEqual(["approved Old work"]);
     expect((await statuses(backend, TODAY)).length).toBeGreaterThan(0);
     expect(result.current.day.entries.map((e) => e.project)).toEqual(["Old work"]);
+  });
+
+  it("keeps an inline edit open on another day when a run of today ends", async () => {
+    await addEntries(backend, YESTERDAY, [["approved", "Old work"]]);
+    await backend.setSetting("onboarded", "1");
+    let release!: () => void;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    const replace = backend.replaceSuggestions.bind(backend);
+    vi.spyOn(backend, "replaceSuggestions").mockImplementation(async (date, entries) => {
+      await held;
+      return replace(date, entries);
+    });
+    vi.resetModules();
+    const { AppRoot } = await import("../app/AppRoot");
+    render(<AppRoot backend={backend} />);
+    await settle();
+
+    fireEvent.click(screen.getByRole("button", { name: "Analyze day" }));
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Previous day" }));
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Edit entry" }));
+    fireEvent.change(screen.getByLabelText("Description"), { target: { value: "Half typed" } });
+
+    release();
+    await settle();
+    expect((await statuses(backend, TODAY)).length).toBeGreaterThan(0);
+    expect(screen.getByLabelText("Description")).toHaveValue("Half typed");
   });
 });
