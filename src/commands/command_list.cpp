@@ -2,6 +2,7 @@
 // call per command file.
 #include "commands/command_list.h"
 
+#include "commands/analysis_commands.h"
 #include "commands/app_icon_command.h"
 #include "commands/autostart_commands.h"
 #include "commands/entry_commands.h"
@@ -23,6 +24,7 @@ void register_all_commands(CommandTable& table) {
   register_span_commands(table);
   register_project_commands(table);
   register_suggestion_commands(table);
+  register_analysis_commands(table);
   register_entry_commands(table);
   register_invoice_commands(table);
   register_save_pdf_command(table);

@@ -1,7 +1,8 @@
 #pragma once
 // The one routine that adds a row to `entries`. Its callers (upsert_entry,
-// replace_suggestions) hold the connection's lock; replace_suggestions also has
-// its transaction open. The writer takes no lock and opens no transaction.
+// replace_suggestions, store_analysis) hold the connection's lock; the last two
+// also have their transaction open. The writer takes no lock and opens no
+// transaction.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -12,10 +12,8 @@ constexpr std::string_view sql_delete_suggestions =
 
 }  // namespace
 
-Result<std::vector<records::Entry>> replace_suggestions(db::Connection& conn, std::string_view date,
-                                                        std::vector<records::Entry> drafts) {
-  auto tx = db::Transaction::begin(conn);
-  if (!tx) return tx.error();
+Result<std::vector<records::Entry>> swap_suggestions(db::Connection& conn, std::string_view date,
+                                                     std::vector<records::Entry> drafts) {
   if (auto r = run_sql(conn, sql_delete_suggestions, date); !r) return r.error();
   for (auto& draft : drafts) {
     draft.date = date;
@@ -24,8 +22,17 @@ Result<std::vector<records::Entry>> replace_suggestions(db::Connection& conn, st
     if (!id) return id.error();
     draft.id = *id;
   }
-  if (auto r = tx->commit(); !r) return r.error();
   return drafts;
+}
+
+Result<std::vector<records::Entry>> replace_suggestions(db::Connection& conn, std::string_view date,
+                                                        std::vector<records::Entry> drafts) {
+  auto tx = db::Transaction::begin(conn);
+  if (!tx) return tx.error();
+  auto stored = swap_suggestions(conn, date, std::move(drafts));
+  if (!stored) return stored.error();
+  if (auto r = tx->commit(); !r) return r.error();
+  return stored;
 }
 
 void register_suggestion_commands(CommandTable& table) {

@@ -18,6 +18,12 @@ class CommandTable;
 Result<std::vector<records::Entry>> replace_suggestions(db::Connection& conn, std::string_view date,
                                                         std::vector<records::Entry> drafts);
 
+// The body of replace_suggestions without a transaction of its own, for a
+// caller that holds one open: drafts stored with their new ids, or the first
+// database error.
+Result<std::vector<records::Entry>> swap_suggestions(db::Connection& conn, std::string_view date,
+                                                     std::vector<records::Entry> drafts);
+
 void register_suggestion_commands(CommandTable& table);
 
 }  // namespace pelmor::commands

@@ -38,7 +38,7 @@ TEST(dispatcher, registers_only_names_of_the_bridge) {
       "upsert_project", "delete_project", "replace_suggestions", "entries_for_date", "upsert_entry",
       "delete_entry", "set_entry_status", "list_invoices", "insert_invoice", "create_invoice", "update_invoice",
       "set_invoice_status", "delete_invoice", "save_pdf", "oauth_begin", "oauth_wait", "oauth_cancel",
-      "autostart_enabled", "set_autostart"};
+      "autostart_enabled", "set_autostart", "store_analysis"};
   CommandTable table;
   register_all_commands(table);
   for (const std::string& name : table.names()) EXPECT_TRUE(bridge.count(name)) << name;

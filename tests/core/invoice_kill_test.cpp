@@ -3,18 +3,14 @@
 // at the k-th boundary; the file must then hold either nothing of the invoice or
 // all of it, and the same number can never be stored twice.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "commands/dispatcher.h"
 #include "commands/services.h"
-#include "db/db.h"
+#include "kill_fixture.h"
 #include "state/app_state.h"
 #include "support/temp_dir.h"
 #include "support/test_core.h"
@@ -39,57 +35,6 @@ Json create_1001() {
   return {{"invoice", invoice(1001)}, {"entryIds", ids}};
 }
 
-int boundaries_passed = 0;
-int kill_at = 0;
-
-// Called as each statement starts and as it ends.
-int kill_at_boundary(unsigned, void*, void*, void*) {
-  if (++boundaries_passed == kill_at) std::raise(SIGKILL);
-  return 0;
-}
-
-// In the child: open the file as the program does, run the create, and die at
-// boundary k. Exits 0 when the create ran through before boundary k came.
-[[noreturn]] void create_in_child(const std::string& path, int k) {
-  auto conn = db::open(path);
-  if (!conn) _exit(3);
-  AppState state(std::move(*conn));
-  commands::Services services;
-  services.state = &state;
-  commands::Dispatcher dispatcher(services);
-  kill_at = k;
-  sqlite3_trace_v2(state.conn.lock()->handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, kill_at_boundary, nullptr);
-  bool ok = false;
-  dispatcher.dispatch("create_invoice", create_1001(), [&ok](Result<commands::Value> r) { ok = r.ok(); });
-  _exit(ok ? 0 : 4);
-}
-
-struct Outcome {
-  bool killed = false;
-  int exit_code = 0;
-};
-
-Outcome run_child(const std::string& path, int k) {
-  const pid_t pid = fork();
-  if (pid == 0) create_in_child(path, k);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFSIGNALED(status)) return {WTERMSIG(status) == SIGKILL, -1};
-  return {false, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
-
-std::vector<std::string> column(db::Connection& conn, const std::string& sql) {
-  std::vector<std::string> out;
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(conn.handle(), sql.c_str(), -1, &stmt, nullptr);
-  while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
-    const auto* text = sqlite3_column_text(stmt, 0);
-    out.emplace_back(text ? reinterpret_cast<const char*>(text) : "NULL");
-  }
-  sqlite3_finalize(stmt);
-  return out;
-}
-
 // Entries 1 … 5 approved and billed by the create, entry 6 approved and not.
 void seed(const std::string& path) {
   auto conn = open_or_fail(path);
@@ -106,18 +51,7 @@ TEST(InvoiceKill, a_create_killed_at_any_step_leaves_all_of_the_invoice_or_none)
   const std::string seeded = dir.file("seed.db");
   seed(seeded);
 
-  int completed_at = 0;
-  for (int k = 1; k < 200 && completed_at == 0; ++k) {
-    SCOPED_TRACE("killed at boundary " + std::to_string(k));
-    const std::string path = dir.file("kill-" + std::to_string(k) + ".db");
-    std::filesystem::copy_file(seeded, path);
-    const Outcome outcome = run_child(path, k);
-    if (!outcome.killed) {
-      ASSERT_EQ(outcome.exit_code, 0);
-      completed_at = k;
-    }
-
-    auto conn = open_or_fail(path);
+  const auto check = [](db::Connection conn) {
     const auto numbers = column(conn, "SELECT number FROM invoices");
     const auto exported = column(conn, "SELECT id FROM entries WHERE status = 'exported' ORDER BY id");
     const auto counter = column(conn, "SELECT value FROM settings WHERE key = 'invoice_next_number'");
@@ -143,7 +77,8 @@ TEST(InvoiceKill, a_create_killed_at_any_step_leaves_all_of_the_invoice_or_none)
     });
     EXPECT_EQ(column(*state.conn.lock(), "SELECT COUNT(*) = COUNT(DISTINCT number) FROM invoices"),
               std::vector<std::string>{"1"});
-  }
+  };
+  const int completed_at = run_killed_at_each_boundary(seeded, "create_invoice", create_1001(), check);
   // The create ran through only after every boundary had been a kill point.
   EXPECT_GT(completed_at, 2 * (billed_entries + 4));
 }

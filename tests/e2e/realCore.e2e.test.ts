@@ -94,6 +94,22 @@ describe("the interface against the real core", () => {
       left: [{ description: "Draft" }],
     });
 
+    const analysed = await inPage(page, async (b) => {
+      const base = {
+        date: "2024-06-03", start_ts: null, end_ts: null, minutes: 60, project: "ACME", client: "ACME AS",
+        description: "Approved before", billable: true, confidence: 1, status: "approved" as const,
+        source: "rules" as const, evidence: [],
+      };
+      const approved = await b.upsertEntry(base);
+      const stored = await b.storeAnalysis("2024-06-03", [{ ...base, description: "Drafted again" }], [approved]);
+      return { stored, left: await b.entriesForDate("2024-06-03") };
+    });
+    expect(analysed).toMatchObject({
+      stored: [{ description: "Drafted again", status: "suggested" }],
+      left: [{ description: "Drafted again", status: "suggested" }],
+    });
+    expect((analysed as { left: unknown[] }).left).toHaveLength(1);
+
     const projects = await inPage(page, async (b) => {
       const id = await b.upsertProject({
         name: "ACME Portal", client: "ACME AS", color: "#8b96ff", keywords: "acme", billable: true, min_minutes: 30, rate: 1450,

@@ -1,7 +1,7 @@
 // The one object the desktop shell injects into our own page (and no other), as
 // `window.__PELMOR__`. Every shell module of the interface goes through it.
 //
-// Messages are the 29 application commands ("get_spans", …) and the shell's
+// Messages are the 31 application commands ("get_spans", …) and the shell's
 // component operations, each behind the build's capability list:
 //   clipboard:write_text {text}                     → null
 //   dialog:save {defaultPath, filters}              → chosen path or null

@@ -41,25 +41,21 @@ class FakeBackend implements AnalysisBackend {
   readonly live = false;
   calls: string[] = [];
   replaced: Entry[] = [];
-  failReplace: unknown = null;
+  failStore: unknown = null;
   failRead = false;
-  failDeleteOf: number | null = null;
   constructor(public entries: Entry[] = []) {}
   async entriesForDate(date: string): Promise<Entry[]> {
     this.calls.push(`read ${date}`);
     if (this.failRead) throw "database is locked";
     return this.entries.map((e) => ({ ...e }));
   }
-  async replaceSuggestions(date: string, entries: Entry[]): Promise<Entry[]> {
-    this.calls.push(`replace ${date} ${entries.length}`);
-    if (this.failReplace) throw this.failReplace;
+  /** All or nothing, as the core's one transaction. */
+  async storeAnalysis(date: string, entries: Entry[], deleteIds: number[]): Promise<Entry[]> {
+    this.calls.push(`store ${date} ${entries.length} [${deleteIds.join(",")}]`);
+    if (this.failStore) throw this.failStore;
     this.replaced = entries;
+    this.entries = this.entries.filter((e) => !deleteIds.includes(e.id!));
     return entries.map((e, i) => ({ ...e, id: 100 + i }));
-  }
-  async deleteEntry(id: number): Promise<void> {
-    this.calls.push(`delete ${id}`);
-    if (id === this.failDeleteOf) throw new Error("database is locked");
-    this.entries = this.entries.filter((e) => e.id !== id);
   }
 }
 
@@ -127,11 +123,11 @@ describe("startAnalysis", () => {
 });
 
 describe("analyzeDay by rules", () => {
-  it("stores the drafts, then deletes reviewed entries, then reloads", async () => {
+  it("stores the drafts and deletes reviewed entries in one call, then reloads", async () => {
     const backend = new FakeBackend([stored(1, "approved"), stored(2, "exported"), stored(3, "dismissed"), stored(4, "suggested")]);
     const r = recorder(backend, workDay(), { api_key: "   " });
     await analyzeDay(r.host, backend);
-    expect(backend.calls).toEqual([`read ${DATE}`, `replace ${DATE} 2`, "delete 1", "delete 2", `load ${DATE}`]);
+    expect(backend.calls).toEqual([`read ${DATE}`, `store ${DATE} 2 [1,2]`, `load ${DATE}`]);
     expect(r.toasts).toEqual([[RULES_USED, "info"]]);
     expect(backend.replaced.map((e) => [e.project, e.minutes, e.source])).toEqual([["ACME", 30, "rules"], ["Unassigned", 12, "rules"]]);
     expect(r.states[0]).toMatchObject({ analyzing: true, streamDrafts: null });
@@ -163,30 +159,24 @@ describe("analyzeDay by rules", () => {
   it.each([
     ["a text", "UNIQUE constraint failed", "Analysis failed: UNIQUE constraint failed"],
     ["an error object", new Error("disk I/O error"), "Analysis failed: disk I/O error"],
-  ])("shows a failed store given as %s and deletes nothing", async (_name, failure, toast) => {
-    const backend = new FakeBackend([stored(1, "approved")]);
-    backend.failReplace = failure;
+  ])("shows a failed store given as %s, no reload, no new generation", async (_name, failure, toast) => {
+    const backend = new FakeBackend([stored(1, "approved"), stored(2, "exported")]);
+    backend.failStore = failure;
     const r = recorder(backend, workDay());
     await analyzeDay(r.host, backend);
-    expect(backend.calls).toEqual([`read ${DATE}`, `replace ${DATE} 2`]);
+    expect(backend.calls).toEqual([`read ${DATE}`, `store ${DATE} 2 [1,2]`]);
     expect(r.toasts[r.toasts.length - 1]).toEqual([toast, "error"]);
     expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 0, date: DATE });
   });
 
-  const failDelete = (b: FakeBackend) => void (b.failDeleteOf = 2);
-  const failReload = (_b: FakeBackend, r: Recorder) =>
-    void (r.host.loadDay = () => Promise.reject("no such table: spans"));
-  it.each([
-    ["the second deletion", failDelete, ["delete 1", "delete 2"], "Analysis failed: database is locked"],
-    ["the reload", failReload, ["delete 1", "delete 2", "delete 3"], "Analysis failed: no such table: spans"],
-  ])("stops at a failure of %s: what was done stays, no reload, no new generation", async (_name, fail, deletions, toast) => {
+  it("stops at a failure of the reload: the stored day stays, no new generation", async () => {
     const backend = new FakeBackend([stored(1, "approved"), stored(2, "exported"), stored(3, "approved")]);
     const r = recorder(backend, workDay());
-    fail(backend, r);
+    r.host.loadDay = () => Promise.reject("no such table: spans");
     await analyzeDay(r.host, backend);
-    expect(backend.calls).toEqual([`read ${DATE}`, `replace ${DATE} 2`, ...deletions]);
+    expect(backend.calls).toEqual([`read ${DATE}`, `store ${DATE} 2 [1,2,3]`]);
     expect(backend.replaced).toHaveLength(2);
-    expect(r.toasts[r.toasts.length - 1]).toEqual([toast, "error"]);
+    expect(r.toasts[r.toasts.length - 1]).toEqual(["Analysis failed: no such table: spans", "error"]);
     expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 0, date: DATE });
   });
 });

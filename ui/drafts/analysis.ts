@@ -52,7 +52,7 @@ export function analysisOn(run: AnalysisRun, date: string): AnalysisViewState & 
   };
 }
 
-export type AnalysisBackend = Pick<Backend, "live" | "entriesForDate" | "replaceSuggestions" | "deleteEntry">;
+export type AnalysisBackend = Pick<Backend, "live" | "entriesForDate" | "storeAnalysis">;
 
 const DEFAULT_STEP = 6;
 
@@ -116,8 +116,8 @@ export async function startAnalysis(host: AnalysisHost, backend: AnalysisBackend
 
 /**
  * Drafts the host's day (by the language model when a key is set, else by rules),
- * stores the drafts as the day's suggestions, then deletes the day's approved and
- * exported entries and reloads the day. Never rejects: failures become toasts, and
+ * stores the drafts as the day's suggestions and deletes its approved and exported
+ * entries, all or nothing, then reloads the day. Never rejects: failures become toasts, and
  * `analyzing` and `streamDrafts` are cleared whatever happens. Does nothing at all
  * when the host's blocks are not yet its date's.
  */
@@ -166,11 +166,8 @@ export async function analyzeDay(
       host.notify(NOTHING_DRAFTED, "warn");
       return;
     }
-    await backend.replaceSuggestions(date, drafts);
-    // Reviewed entries go only once the new drafts are safely stored.
-    for (const entry of reviewed) {
-      if (entry.id != null) await backend.deleteEntry(entry.id);
-    }
+    // One transaction: new drafts beside the reviewed entries they replace would bill the same hours twice.
+    await backend.storeAnalysis(date, drafts, reviewed.flatMap((e) => (e.id == null ? [] : [e.id])));
     await host.loadDay(date);
     host.setAnalysis((s) => ({ ...s, analyzeGen: s.analyzeGen + 1 }));
   } catch (error) {

@@ -73,6 +73,30 @@ describe("Analyze in the root", () => {
     expect(result.current.day).toMatchObject({ analyzing: false, streamDrafts: null, analyzeGen: 1 });
   });
 
+  it("leaves the day exactly as it was when storing a confirmed re-analysis fails", async () => {
+    await addEntries(backend, TODAY, [["approved", "A1"], ["suggested", "S1"]]);
+    const before = await statuses(backend, TODAY);
+    // The store refuses, once armed, every write of the entries that takes A1 away.
+    let armed = false;
+    const refusing = {
+      getItem: (k: string) => localStorage.getItem(k),
+      removeItem: (k: string) => localStorage.removeItem(k),
+      setItem: (k: string, v: string) => {
+        if (armed && k === "pelmor.entries" && !v.includes('"A1"')) throw new Error("quota exceeded");
+        localStorage.setItem(k, v);
+      },
+    } as Storage;
+    const { result } = await mountRoot(new LocalStorageBackend(refusing));
+
+    await act(async () => result.current.day.onAnalyze());
+    await settle();
+    armed = true;
+    act(() => result.current.confirm!.onConfirm());
+    await settle();
+    expect(result.current.toast).toEqual({ text: "Analysis failed: quota exceeded", tone: "error" });
+    expect(await statuses(backend, TODAY)).toEqual(before);
+  });
+
   it("never drafts the previous day's blocks under a newly selected date still loading", async () => {
     const { result } = await mountRoot(backend);
     expect(result.current.day.blocks.length).toBeGreaterThan(0);
@@ -100,10 +124,10 @@ describe("Analyze in the root", () => {
     const { result } = await mountRoot(backend);
     let release!: () => void;
     const held = new Promise<void>((resolve) => (release = resolve));
-    const replace = backend.replaceSuggestions.bind(backend);
-    vi.spyOn(backend, "replaceSuggestions").mockImplementation(async (date, entries) => {
+    const store = backend.storeAnalysis.bind(backend);
+    vi.spyOn(backend, "storeAnalysis").mockImplementation(async (date, entries, deleteIds) => {
       await held;
-      return replace(date, entries);
+      return store(date, entries, deleteIds);
     });
 
     await act(async () => result.current.day.onAnalyze());
@@ -128,10 +152,10 @@ describe("Analyze in the root", () => {
     await backend.setSetting("onboarded", "1");
     let release!: () => void;
     const held = new Promise<void>((resolve) => (release = resolve));
-    const replace = backend.replaceSuggestions.bind(backend);
-    vi.spyOn(backend, "replaceSuggestions").mockImplementation(async (date, entries) => {
+    const store = backend.storeAnalysis.bind(backend);
+    vi.spyOn(backend, "storeAnalysis").mockImplementation(async (date, entries, deleteIds) => {
       await held;
-      return replace(date, entries);
+      return store(date, entries, deleteIds);
     });
     vi.resetModules();
     const { AppRoot } = await import("../app/AppRoot");

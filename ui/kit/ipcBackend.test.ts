@@ -49,6 +49,7 @@ describe("IpcBackend", () => {
     ["deleteEntry", (b) => b.deleteEntry(3), "delete_entry", { id: 3 }],
     ["setEntryStatus", (b) => b.setEntryStatus(3, "approved"), "set_entry_status", { id: 3, status: "approved" }],
     ["replaceSuggestions", (b) => b.replaceSuggestions("d", [entry]), "replace_suggestions", { date: "d", entries: [entry] }],
+    ["storeAnalysis", (b) => b.storeAnalysis("d", [entry], [3]), "store_analysis", { date: "d", entries: [entry], deleteIds: [3] }],
     ["listProjects", (b) => b.listProjects(), "list_projects", {}],
     ["upsertProject", (b) => b.upsertProject(project), "upsert_project", { project }],
     ["deleteProject", (b) => b.deleteProject(4), "delete_project", { id: 4 }],

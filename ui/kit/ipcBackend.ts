@@ -52,6 +52,9 @@ export class IpcBackend implements Backend {
   replaceSuggestions(date: string, entries: Entry[]) {
     return this.invoke<Entry[]>("replace_suggestions", { date, entries });
   }
+  storeAnalysis(date: string, entries: Entry[], deleteIds: number[]) {
+    return this.invoke<Entry[]>("store_analysis", { date, entries, deleteIds });
+  }
   listProjects() {
     return this.invoke<Project[]>("list_projects");
   }

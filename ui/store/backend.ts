@@ -20,6 +20,12 @@ export interface Backend {
   deleteEntry(id: number): Promise<void>;
   setEntryStatus(id: number, status: EntryStatus): Promise<void>;
   replaceSuggestions(date: string, entries: Entry[]): Promise<Entry[]>;
+  /**
+   * What an analysis run stores, all or nothing: the date's suggestions swapped for
+   * entries as replaceSuggestions does, and those of deleteIds that are the date's
+   * approved or exported entries deleted; the stored entries with their ids.
+   */
+  storeAnalysis(date: string, entries: Entry[], deleteIds: number[]): Promise<Entry[]>;
   listProjects(): Promise<Project[]>;
   upsertProject(project: Project): Promise<number>;
   deleteProject(id: number): Promise<void>;

@@ -102,6 +102,39 @@ describe("entries", () => {
     ]);
   });
 
+  /** Entries 1 … 6: the day's draft, approved, exported and dismissed; the next day's approved and draft. */
+  async function analysedDay(backend: LocalStorageBackend) {
+    for (const status of ["suggested", "approved", "exported", "dismissed"] as const) await backend.upsertEntry(entry({ status }));
+    for (const status of ["approved", "suggested"] as const) await backend.upsertEntry(entry({ date: "2024-05-15", status }));
+  }
+
+  it("stores an analysis as the core does: drafts swapped in, only the day's approved and exported entries deleted", async () => {
+    await analysedDay(b);
+    const added = await b.storeAnalysis("2024-05-14", [entry({ id: 2, status: "approved" })], [2, 3, 4, 5, 6, 99]);
+    expect(added).toEqual([{ ...entry({}), id: 7 }]);
+    expect((stored("entries") as Entry[]).map((e) => [e.id, e.date, e.status])).toEqual([
+      [4, "2024-05-14", "dismissed"],
+      [5, "2024-05-15", "approved"],
+      [6, "2024-05-15", "suggested"],
+      [7, "2024-05-14", "suggested"],
+    ]);
+  });
+
+  it.each([
+    ["the second draft's id", "pelmor.entries.seq", 2],
+    ["the entries", "pelmor.entries", 1],
+  ])("puts the day back when writing %s fails during an analysis", async (_name, failing, nth) => {
+    let armed = false;
+    let writes = 0;
+    const { items, storage } = storageFailingOn((k) => armed && k === failing && ++writes === nth);
+    const backend = new LocalStorageBackend(storage);
+    await analysedDay(backend);
+    const before = new Map(items);
+    armed = true;
+    await expect(backend.storeAnalysis("2024-05-14", [entry({}), entry({})], [2, 3])).rejects.toThrow("quota");
+    expect(items).toEqual(before);
+  });
+
   it("updates by id (nothing when no entry has it), deletes and sets status by strict id", async () => {
     const id = await b.upsertEntry(entry({}));
     await expect(b.upsertEntry(entry({ id: 42, description: "ghost" }))).resolves.toBe(42);

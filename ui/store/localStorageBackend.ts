@@ -164,7 +164,23 @@ export class LocalStorageBackend implements Backend {
   }
 
   async replaceSuggestions(date: string, entries: Entry[]): Promise<Entry[]> {
-    const kept = this.readList<Entry>("entries").filter((e) => !(e.date === date && e.status === "suggested"));
+    return this.storeDrafts(date, entries, () => false);
+  }
+
+  /** The core's one transaction, imitated: should a write fail, the items written before it are put back. */
+  async storeAnalysis(date: string, entries: Entry[], deleteIds: number[]): Promise<Entry[]> {
+    const gone = new Set(deleteIds);
+    const reviewed = (e: Entry) =>
+      e.id != null && gone.has(e.id) && (e.status === "approved" || e.status === "exported");
+    return this.allOrNothing(["entries.seq", "entries"], () => this.storeDrafts(date, entries, reviewed));
+  }
+
+  /**
+   * Drops the date's suggestions and those of its entries that `drop` picks, then adds
+   * the drafts as its suggestions; the drafts as stored.
+   */
+  private storeDrafts(date: string, entries: Entry[], drop: (e: Entry) => boolean): Entry[] {
+    const kept = this.readList<Entry>("entries").filter((e) => !(e.date === date && (e.status === "suggested" || drop(e))));
     const added = entries.map((e) => {
       const { id: _id, date: _date, status: _status, ...rest } = e;
       return { ...rest, id: this.nextId("entries"), date, status: "suggested" as const };
@@ -285,14 +301,20 @@ export class LocalStorageBackend implements Backend {
       e.id != null && billed.has(e.id) && e.status === "approved" ? { ...e, status: "exported" as const } : e,
     );
     const settings = { ...this.readStoredSettings(), invoice_next_number: String(invoice.number + 1) };
-    const names = ["invoices.seq", "invoices", "entries", "settings"];
-    const before = names.map((name) => this.storage.getItem(PREFIX + name));
-    try {
+    return this.allOrNothing(["invoices.seq", "invoices", "entries", "settings"], () => {
       const id = this.nextId("invoices");
       this.write("invoices", [...invoices, { ...invoice, id }]);
       this.write("entries", entries);
       this.write("settings", settings);
       return id;
+    });
+  }
+
+  /** Runs write; should it throw, every item named is put back as it was and the failure passed on. */
+  private allOrNothing<T>(names: string[], write: () => T): T {
+    const before = names.map((name) => this.storage.getItem(PREFIX + name));
+    try {
+      return write();
     } catch (e) {
       names.forEach((name, i) => {
         const text = before[i];
