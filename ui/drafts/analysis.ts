@@ -117,8 +117,8 @@ export async function startAnalysis(host: AnalysisHost, backend: AnalysisBackend
 /**
  * Drafts the host's day (by the language model when a key is set, else by rules),
  * stores the drafts as the day's suggestions and deletes its approved and exported
- * entries, all or nothing, then reloads the day. Never rejects: failures become toasts, and
- * `analyzing` and `streamDrafts` are cleared whatever happens. Does nothing at all
+ * entries, all or nothing, then reloads the day. Never rejects: failures become
+ * toasts, and `analyzing` and `streamDrafts` are cleared whatever happens. Does nothing at all
  * when the host's blocks are not yet its date's.
  */
 export async function analyzeDay(
