@@ -26,6 +26,18 @@ const settle = () =>
 const statuses = async (backend: LocalStorageBackend, date: string) =>
   (await backend.entriesForDate(date)).map((e) => `${e.status} ${e.project}`).sort();
 
+/** Holds the run's store until the returned function is called. */
+function holdStore(backend: LocalStorageBackend): () => void {
+  let release!: () => void;
+  const held = new Promise<void>((resolve) => (release = resolve));
+  const store = backend.storeAnalysis.bind(backend);
+  vi.spyOn(backend, "storeAnalysis").mockImplementation(async (date, entries, deleteIds) => {
+    await held;
+    return store(date, entries, deleteIds);
+  });
+  return release;
+}
+
 async function addEntries(backend: LocalStorageBackend, date: string, list: [EntryStatus, string][]) {
   for (const [status, project] of list) await backend.upsertEntry(makeEntry({ date, status, project }));
 }
@@ -122,13 +134,7 @@ describe("Analyze in the root", () => {
   it("lets another day show its own entries while a run is busy, and stores the run's drafts under its day", async () => {
     await addEntries(backend, YESTERDAY, [["approved", "Old work"]]);
     const { result } = await mountRoot(backend);
-    let release!: () => void;
-    const held = new Promise<void>((resolve) => (release = resolve));
-    const store = backend.storeAnalysis.bind(backend);
-    vi.spyOn(backend, "storeAnalysis").mockImplementation(async (date, entries, deleteIds) => {
-      await held;
-      return store(date, entries, deleteIds);
-    });
+    const release = holdStore(backend);
 
     await act(async () => result.current.day.onAnalyze());
     await settle();
@@ -150,13 +156,7 @@ describe("Analyze in the root", () => {
   it("keeps an inline edit open on another day when a run of today ends", async () => {
     await addEntries(backend, YESTERDAY, [["approved", "Old work"]]);
     await backend.setSetting("onboarded", "1");
-    let release!: () => void;
-    const held = new Promise<void>((resolve) => (release = resolve));
-    const store = backend.storeAnalysis.bind(backend);
-    vi.spyOn(backend, "storeAnalysis").mockImplementation(async (date, entries, deleteIds) => {
-      await held;
-      return store(date, entries, deleteIds);
-    });
+    const release = holdStore(backend);
     vi.resetModules();
     const { AppRoot } = await import("../app/AppRoot");
     render(<AppRoot backend={backend} />);
