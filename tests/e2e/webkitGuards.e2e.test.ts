@@ -40,7 +40,7 @@ describe("guards in the real window", () => {
     const dialog = await win.waitFor("[role=dialog][aria-label='Entry details']");
     const minutes = await dialog.find("input[aria-label=Minutes]");
     await minutes.click();
-    await win.session.keys("abc-e+.");
+    await win.session.keys("abc-e+");
     expect(await minutes.property("value")).toBe(String(suggested.minutes));
     await win.session.keys("5");
     expect(await minutes.property("value")).toBe(`${suggested.minutes}5`);

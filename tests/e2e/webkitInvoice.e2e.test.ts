@@ -131,6 +131,10 @@ describe("invoicing in the real window", () => {
     expect(await rate.property("step")).toBe("50");
     await retype(rate, "95.5");
     expect(await rate.property("value")).toBe("95.5");
+    // A negative number may be typed; hours never go below 0.
+    await retype(hours, "-2");
+    expect(await hours.property("value")).toBe("-2");
+    expect(await amount()).toBe("0,00 kr");
     // The comma is the decimal point: never dropped (955), nor the field emptied.
     await retype(rate, "95,5");
     await retype(hours, "1,5");

@@ -41,7 +41,6 @@ export function InvoiceLineRows({ lines, currency, onChange, onAdd }: InvoiceLin
             onChange={(e) => change(i, { description: e.target.value })}
           />
           <NumberField
-            decimals
             step={0.25}
             min={0}
             aria-label="Hours"
@@ -53,7 +52,6 @@ export function InvoiceLineRows({ lines, currency, onChange, onAdd }: InvoiceLin
           <span className="shrink-0 text-[12px] text-ink-3">h ×</span>
           {/* A rate is a decimal number: the step of 50 only guides the stepper. */}
           <NumberField
-            decimals
             step={50}
             min={0}
             aria-label="Hourly rate"

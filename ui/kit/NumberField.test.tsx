@@ -3,29 +3,16 @@ import userEvent from "@testing-library/user-event";
 import { useState } from "react";
 import { parseRate } from "../projects/projectDraft";
 import { dialogMinutes, inlineMinutes } from "../review/entryDraft";
-import { NumberField } from "./NumberField";
+import { NumberField, NumberTextField } from "./NumberField";
 
 /** The field as its callers hold it: the stored number lives outside, in state. */
-function Holder({
-  start,
-  read,
-  step,
-  decimals,
-  stored,
-}: {
-  start: number;
-  read: (t: string) => number;
-  step?: number;
-  decimals?: boolean;
-  stored: (v: number) => void;
-}) {
+function Holder({ start, read, step, stored }: { start: number; read: (t: string) => number; step?: number; stored: (v: number) => void }) {
   const [value, setValue] = useState(start);
   return (
     <>
       <NumberField
         aria-label="Number"
         step={step}
-        decimals={decimals}
         value={value}
         read={read}
         onChange={(v) => {
@@ -42,20 +29,22 @@ function Holder({
 
 describe("NumberField", () => {
   it.each([
-    ["dialog minutes, emptied", dialogMinutes, undefined, false, "", "", 0],
-    ["dialog minutes, retyped", dialogMinutes, undefined, false, "900", "900", 900],
-    ["dialog minutes, letters", dialogMinutes, undefined, false, "abc", "", 0],
-    ["dialog minutes, digits among other keys", dialogMinutes, undefined, false, "1e-2+,3", "123", 123],
-    ["inline minutes, emptied", inlineMinutes, 1, false, "", "", 1],
-    ["inline minutes, a point does not enter", inlineMinutes, 1, false, "2.5", "25", 25],
-    ["whole minutes on a fractional step, a point does not enter", inlineMinutes, 0.25, false, "2.5", "25", 25],
-    ["hourly rate, retyped", parseRate, 50, true, "900", "900", 900],
-    ["hourly rate, a zero first", parseRate, 50, true, "0", "0", 0],
-    ["hourly rate on a whole step takes a point", parseRate, 50, true, "95.5", "95.5", 95.5],
-    ["hours take a point", parseRate, 0.25, true, "1.5h", "1.5", 1.5],
-  ])("%s: shows what was typed and stores the rule's number", async (_case, read, step, decimals, typed, shown, value) => {
+    ["dialog minutes, emptied", dialogMinutes, undefined, "", "", 0],
+    ["dialog minutes, retyped", dialogMinutes, undefined, "900", "900", 900],
+    ["dialog minutes, letters", dialogMinutes, undefined, "abc", "", 0],
+    ["dialog minutes, digits among other keys", dialogMinutes, undefined, "1e-2+,3", "123", 123],
+    ["inline minutes, emptied", inlineMinutes, 1, "", "", 1],
+    ["inline minutes, a point rounds", inlineMinutes, 1, "2.5", "2.5", 3],
+    ["inline minutes, a negative number", inlineMinutes, 1, "-5", "-5", 1],
+    ["hourly rate, retyped", parseRate, 50, "900", "900", 900],
+    ["hourly rate, a zero first", parseRate, 50, "0", "0", 0],
+    ["hourly rate on a whole step takes a point", parseRate, 50, "95.5", "95.5", 95.5],
+    ["hourly rate, a negative number", parseRate, 50, "-5", "-5", 0],
+    ["hourly rate, a minus after digits does not enter", parseRate, 50, "5-", "5", 5],
+    ["hours take a point", parseRate, 0.25, "1.5h", "1.5", 1.5],
+  ])("%s: shows what was typed and stores the rule's number", async (_case, read, step, typed, shown, value) => {
     const stored = vi.fn();
-    render(<Holder start={1200} read={read} step={step} decimals={decimals} stored={stored} />);
+    render(<Holder start={1200} read={read} step={step} stored={stored} />);
     const user = userEvent.setup();
     const field = screen.getByLabelText("Number");
     await user.clear(field);
@@ -78,13 +67,13 @@ describe("NumberField", () => {
   });
 
   it.each([
-    ["a rate with a point", true, "95.50", "95.50", 95.5],
-    ["a rate with a decimal comma", true, "95,50", "", 0],
-    ["a rate with a thousands comma", true, "1,234", "", 0],
-    ["minutes with a point", false, "2.5", "", 0],
-  ])("takes or refuses a paste of %s as a whole", async (_case, decimals, pasted, shown, value) => {
+    ["a rate with a point", parseRate, "95.50", "95.50", 95.5],
+    ["a rate with a decimal comma", parseRate, "95,50", "", 0],
+    ["a rate with a thousands comma", parseRate, "1,234", "", 0],
+    ["minutes with a point", dialogMinutes, "2.5", "2.5", 3],
+  ])("takes or refuses a paste of %s as a whole", async (_case, read, pasted, shown, value) => {
     const stored = vi.fn();
-    render(<Holder start={1200} read={parseRate} step={50} decimals={decimals} stored={stored} />);
+    render(<Holder start={1200} read={read} step={50} stored={stored} />);
     const user = userEvent.setup();
     const field = screen.getByLabelText("Number");
     await user.clear(field);
@@ -96,14 +85,20 @@ describe("NumberField", () => {
   // The engines' own insertion of the point is tested in Chromium and in the real
   // window (tests/e2e); this DOM has no editing commands of its own.
   it.each([
-    ["a rate", true, [["insertText", false, "."]]],
-    ["minutes", false, []],
-  ])("turns a typed comma in %s into the engine's insertion of a point, or refuses it", async (_case, decimals, inserted) => {
+    ["a number field", true, [["insertText", false, "."]]],
+    ["a text field of whole numbers", false, []],
+  ])("turns a typed comma in %s into the engine's insertion of a point, or refuses it", async (_case, rule, inserted) => {
     const execCommand = vi.fn(() => true);
     Object.defineProperty(document, "execCommand", { value: execCommand, configurable: true });
     try {
       const stored = vi.fn();
-      render(<Holder start={95} read={parseRate} step={50} decimals={decimals} stored={stored} />);
+      render(
+        rule ? (
+          <Holder start={95} read={parseRate} step={50} stored={stored} />
+        ) : (
+          <NumberTextField aria-label="Number" value="95" onChange={stored} />
+        ),
+      );
       const user = userEvent.setup();
       const field = screen.getByLabelText("Number");
       await user.click(field);
@@ -114,6 +109,16 @@ describe("NumberField", () => {
     } finally {
       delete (document as { execCommand?: unknown }).execCommand;
     }
+  });
+
+  it("keeps a point and a minus out of a text field of whole numbers", async () => {
+    function TextHolder() {
+      const [text, setText] = useState("");
+      return <NumberTextField aria-label="Number" value={text} onChange={setText} />;
+    }
+    render(<TextHolder />);
+    await userEvent.setup().type(screen.getByLabelText("Number"), "-1.5");
+    expect(screen.getByLabelText("Number")).toHaveDisplayValue("15");
   });
 
   it("shows a value set from outside in place of the typed text", async () => {

@@ -109,7 +109,7 @@ function EditorLayer({ project, onSave, onDelete, onClose }: ProjectEditorProps)
           {draft.billable && (
             <>
               <Field label="Hourly rate" htmlFor="project-rate" help="0 uses the default rate from Settings → Invoicing.">
-                <NumberInput id="project-rate" step={50} decimals value={draft.rate} read={parseRate} onChange={(v) => set("rate", v)} />
+                <NumberInput id="project-rate" step={50} value={draft.rate} read={parseRate} onChange={(v) => set("rate", v)} />
               </Field>
               <Field
                 label="Minimum billing"
@@ -120,7 +120,6 @@ function EditorLayer({ project, onSave, onDelete, onClose }: ProjectEditorProps)
                 <NumberInput
                   id="project-minimum"
                   step={5}
-                  decimals
                   value={draft.min_minutes}
                   read={parseMinimum}
                   onChange={(v) => set("min_minutes", v)}

@@ -87,21 +87,18 @@ export function BillingSwitch({ billable, onChange }: { billable: boolean; onCha
 interface NumberInputProps {
   id: string;
   step: number;
-  /** The value is a decimal number (a rate); without it the field takes digits only (minutes). */
-  decimals?: boolean;
   value: number;
   /** The number the field's text makes. */
   read: (text: string) => number;
   onChange: (value: number) => void;
 }
 
-export function NumberInput({ id, step, decimals = false, value, read, onChange }: NumberInputProps) {
+export function NumberInput({ id, step, value, read, onChange }: NumberInputProps) {
   return (
     <NumberField
       id={id}
       min={0}
       step={step}
-      decimals={decimals}
       className={`${INPUT_CLASS} figure`}
       value={value}
       read={read}

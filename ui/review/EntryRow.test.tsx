@@ -108,9 +108,9 @@ describe("EntryInlineEditor through the row", () => {
   it.each([
     ["0", 1],
     ["", 1],
-    // Only digits enter the field.
-    ["-4", 4],
-    ["2.5", 25],
+    // Any number enters the field and is read by the rule; letters do not enter.
+    ["-4", 1],
+    ["2.5", 3],
     ["abc", 1],
   ])("typing %j into the minutes saves %i", async (typed, minutes) => {
     const { user, onSave } = await startEditing(makeEntry({ minutes: 60 }));
