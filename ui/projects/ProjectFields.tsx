@@ -94,15 +94,5 @@ interface NumberInputProps {
 }
 
 export function NumberInput({ id, step, value, read, onChange }: NumberInputProps) {
-  return (
-    <NumberField
-      id={id}
-      min={0}
-      step={step}
-      className={`${INPUT_CLASS} figure`}
-      value={value}
-      read={read}
-      onChange={onChange}
-    />
-  );
+  return <NumberField id={id} min={0} step={step} className={`${INPUT_CLASS} figure`} value={value} read={read} onChange={onChange} />;
 }

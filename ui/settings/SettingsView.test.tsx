@@ -191,30 +191,18 @@ describe("SettingsView", () => {
   });
 
   it.each([
-    ["Due days", "biz_payment_days", "147"],
-    ["Next invoice number", "invoice_next_number", "10017"],
-    ["Default rate", "biz_default_rate", "12007"],
+    ["Due days", "biz_payment_days", "145"],
+    ["Next invoice number", "invoice_next_number", "10015"],
+    ["Default rate", "biz_default_rate", "1200.5"],
     ["VAT %", "biz_vat_rate", "25.5"],
-  ])("the number field %s takes no letter or sign, only what a number is written with", async (label, key, written) => {
+  ])("the number field %s takes no letter or sign, and a point only when it holds a decimal number", async (label, key, written) => {
     const { open, onChange } = renderView();
     open("Invoicing");
     const user = userEvent.setup();
     const field = screen.getByLabelText(label);
     await user.type(field, "abc-e+,");
     expect(onChange).not.toHaveBeenCalled();
-    await user.type(field, key === "biz_vat_rate" ? ".5" : "7");
-    expect(onChange).toHaveBeenLastCalledWith(key, written);
-  });
-
-  it.each([
-    ["Default rate", "biz_default_rate", "1200.5"],
-    ["VAT %", "biz_vat_rate", "25.5"],
-    ["Due days", "biz_payment_days", "145"],
-    ["Next invoice number", "invoice_next_number", "10015"],
-  ])("the number field %s takes a point only when it holds a decimal number", async (label, key, written) => {
-    const { open, onChange } = renderView();
-    open("Invoicing");
-    await userEvent.setup().type(screen.getByLabelText(label), ".5");
+    await user.type(field, ".5");
     expect(onChange).toHaveBeenLastCalledWith(key, written);
   });
 
