@@ -32,6 +32,11 @@ const storedEntries = () =>
     return window.__PELMOR__.post({ cmd: "entries_for_date", args: { date } }).then((r) => r.ok);
   `);
 
+async function resize(width: number, height: number): Promise<void> {
+  await win.session.run(`return window.__PELMOR__.post({ cmd: "window:set_size", args: { width: ${width}, height: ${height} } })`);
+  await win.until(`return innerWidth === ${width} && innerHeight === ${height}`, `the window at ${width} × ${height}`);
+}
+
 describe("invoicing in the real window", () => {
   it("bills a client's approved hours into a PDF at the dialog's path and marks them exported", { timeout: 240_000 }, async () => {
     onTestFailed(async () => void (await win.shot("failed")));
@@ -60,13 +65,11 @@ describe("invoicing in the real window", () => {
     const working = await widths();
     expect(working.window).toBe(1100);
     expect(working.description).toBeGreaterThan(480);
-    await win.session.run(`return window.__PELMOR__.post({ cmd: "window:set_size", args: { width: 880, height: 600 } })`);
-    await win.until(`return innerWidth === 880`, "the window at 880 × 600");
+    await resize(880, 600);
     const smallest = await widths();
     expect(smallest.description).toBeGreaterThan(400);
     expect(smallest.hours).toBe(working.hours);
-    await win.session.run(`return window.__PELMOR__.post({ cmd: "window:set_size", args: { width: 1100, height: 720 } })`);
-    await win.until(`return innerWidth === 1100`, "the window back at 1100 × 720");
+    await resize(1100, 720);
     await win.shot("new invoice");
 
     await (await win.button("Create & save PDF")).click();
@@ -141,6 +144,9 @@ describe("invoicing in the real window", () => {
     expect([await rate.property("value"), await hours.property("value")]).toEqual(["95.5", "1.5"]);
     expect(await amount()).toBe("143,25 kr");
     await win.shot("decimals typed with a comma");
+    await resize(880, 600);
+    await win.shot("decimals typed at 880x600");
+    await resize(1100, 720);
     await (await win.byName("[role=dialog] button", "Save changes")).click();
     await win.until(`return !document.querySelector("[role=dialog]")`, "the editor to close");
     const invoices = await win.session.run<Invoice[]>(`return window.__PELMOR__.post({ cmd: "list_invoices", args: {} }).then((r) => r.ok)`);
