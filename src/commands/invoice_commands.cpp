@@ -1,6 +1,9 @@
 #include "commands/invoice_commands.h"
 
+#include <algorithm>
 #include <limits>
+#include <set>
+#include <stdexcept>
 
 #include "commands/store_command.h"
 #include "commands/sql_io.h"
@@ -9,6 +12,7 @@
 namespace pelmor::commands {
 
 const std::string_view no_invoice_id_text = "cannot update an invoice without an id";
+const std::string_view not_approved_prefix = "entries no longer approved:";
 
 namespace {
 
@@ -28,6 +32,41 @@ constexpr std::string_view sql_delete_invoice = "DELETE FROM invoices WHERE id =
 constexpr std::string_view sql_number_taken = "SELECT 1 FROM invoices WHERE number = ?1 LIMIT 1";
 constexpr std::string_view sql_mark_billed =
     "UPDATE entries SET status = 'exported' WHERE id = ?1 AND status = 'approved'";
+
+// The counter never moves back: an invoice numbered below it (a typed 10 after
+// 5000) leaves the next number where it was.
+Result<void> advance_next_number(db::Connection& conn, std::int64_t number) {
+  std::int64_t next = number + 1;
+  if (auto stored = db::get_setting(conn, "invoice_next_number")) {
+    try {
+      std::size_t used = 0;
+      const std::int64_t current = std::stoll(*stored, &used);
+      if (used == stored->size()) next = std::max(next, current);
+    } catch (const std::logic_error&) {
+      // An unreadable counter is replaced by the number after this one.
+    }
+  }
+  return db::set_setting(conn, "invoice_next_number", std::to_string(next));
+}
+
+// Marks each listed entry exported; an id that is listed twice or that names no
+// entry that is still "approved" (billed already, set back, deleted) refuses the
+// whole create, so an invoice never bills a minute twice.
+Result<void> mark_billed(db::Connection& conn, const std::vector<std::int64_t>& entry_ids) {
+  auto mark = conn.prepare(sql_mark_billed);
+  if (!mark) return mark.error();
+  std::set<std::int64_t> seen;
+  std::vector<std::int64_t> refused;
+  for (std::int64_t entry : entry_ids) {
+    if (!seen.insert(entry).second) return make_error("entry " + std::to_string(entry) + " is listed twice");
+    if (auto r = mark->bind(1, entry); !r) return r.error();
+    if (auto r = mark->run(); !r) return r.error();
+    if (auto r = mark->reset(); !r) return r.error();
+    if (conn.changes() == 0) refused.push_back(entry);
+  }
+  if (!refused.empty()) return make_error(not_approved_text(refused));
+  return {};
+}
 
 // Binds the twelve stored columns to ?1 … ?12 (and the id to ?13 when given).
 template <class... Extra>
@@ -59,6 +98,14 @@ Result<std::int64_t> insert_invoice(db::Connection& conn, const records::Invoice
   return conn.last_insert_rowid();
 }
 
+std::string not_approved_text(const std::vector<std::int64_t>& entry_ids) {
+  std::string text(not_approved_prefix);
+  for (std::size_t i = 0; i < entry_ids.size(); ++i) {
+    text += (i == 0 ? " " : ", ") + std::to_string(entry_ids[i]);
+  }
+  return text;
+}
+
 std::string number_in_use_text(std::int64_t number) {
   return "invoice number " + std::to_string(number) + " is already in use";
 }
@@ -79,16 +126,8 @@ Result<std::int64_t> create_invoice(db::Connection& conn, const records::Invoice
 
   auto id = insert_invoice(conn, invoice);
   if (!id) return id.error();
-  auto mark = conn.prepare(sql_mark_billed);
-  if (!mark) return mark.error();
-  for (std::int64_t entry : entry_ids) {
-    if (auto r = mark->bind(1, entry); !r) return r.error();
-    if (auto r = mark->run(); !r) return r.error();
-    if (auto r = mark->reset(); !r) return r.error();
-  }
-  if (auto r = db::set_setting(conn, "invoice_next_number", std::to_string(invoice.number + 1)); !r) {
-    return r.error();
-  }
+  if (auto r = mark_billed(conn, entry_ids); !r) return r.error();
+  if (auto r = advance_next_number(conn, invoice.number); !r) return r.error();
   if (auto r = tx->commit(); !r) return r.error();
   return id;
 }

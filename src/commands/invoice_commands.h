@@ -1,7 +1,7 @@
 #pragma once
-// The invoice commands: a thin store of what the interface computed. Values are
-// kept as they come; `lines` is opaque JSON text; nothing makes a number unique
-// or checks a status.
+// The invoice commands: a store of what the interface computed. Values are kept
+// as they come and `lines` is opaque JSON text; only create_invoice checks, as it
+// is what bills entries: a free number and entries that are still approved.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,12 +21,18 @@ Result<std::vector<records::Invoice>> list_invoices(db::Connection& conn);
 // Stores the invoice as a new row (its id, if any, is ignored); the new id.
 Result<std::int64_t> insert_invoice(db::Connection& conn, const records::Invoice& invoice);
 
-// Creates an invoice as one transaction: the row, every listed entry that is
-// still "approved" marked "exported", and `invoice_next_number` set to the
-// number + 1, all stored or none. A number that a stored invoice already has is
-// refused with number_in_use_text(number) and nothing changes; the new id.
+// Creates an invoice as one transaction: the row, every listed entry marked
+// "exported", and `invoice_next_number` set to the larger of its value and the
+// number + 1, all stored or none. Refused, with nothing changed: a number that a
+// stored invoice already has (number_in_use_text), a listed entry that is not
+// "approved" at this moment (not_approved_text, naming every such id), an id
+// listed twice. The new id.
 Result<std::int64_t> create_invoice(db::Connection& conn, const records::Invoice& invoice,
                                     const std::vector<std::int64_t>& entry_ids);
+
+// "entries no longer approved: {id}, {id} …"
+std::string not_approved_text(const std::vector<std::int64_t>& entry_ids);
+extern const std::string_view not_approved_prefix;
 
 // "invoice number {number} is already in use"
 std::string number_in_use_text(std::int64_t number);

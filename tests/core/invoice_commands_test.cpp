@@ -29,14 +29,40 @@ class InvoiceCommands : public StoreTest {
 
 TEST_F(InvoiceCommands, create_stores_the_invoice_marks_its_approved_entries_and_advances_the_number) {
   four_entries();
-  // Entry 3 is no longer approved and 9 does not exist: neither is touched.
-  EXPECT_EQ(ok("create_invoice", {{"invoice", invoice(1001)}, {"entryIds", {1, 2, 3, 9}}}), 1);
+  EXPECT_EQ(ok("create_invoice", {{"invoice", invoice(1001)}, {"entryIds", {1, 2}}}), 1);
   EXPECT_EQ(table(), std::vector<std::string>{"1|1001|Acme|draft|125.0"});
   EXPECT_EQ(statuses(), (std::vector<std::string>{"1|exported", "2|exported", "3|dismissed", "4|approved"}));
   EXPECT_EQ(counter(), std::vector<std::string>{"1002"});
 
   EXPECT_EQ(ok("create_invoice", {{"invoice", invoice(1500)}, {"entryIds", Json::array()}}), 2);
   EXPECT_EQ(counter(), std::vector<std::string>{"1501"});
+  // A lower number fills a gap and leaves the counter where it was.
+  EXPECT_EQ(ok("create_invoice", {{"invoice", invoice(10)}, {"entryIds", Json::array()}}), 3);
+  EXPECT_EQ(counter(), std::vector<std::string>{"1501"});
+}
+
+TEST_F(InvoiceCommands, create_refuses_entries_that_are_not_approved_and_changes_nothing) {
+  four_entries();
+  exec("INSERT INTO settings (key, value) VALUES ('invoice_next_number', '1001')");
+  ok("create_invoice", {{"invoice", invoice(1001)}, {"entryIds", {1}}});
+  const auto before = statuses();
+  struct Case {
+    Json ids;
+    std::string error;
+  };
+  for (const Case& c : {
+           Case{{1}, "entries no longer approved: 1"},  // billed by 1001 already
+           Case{{2, 3, 9, 4}, "entries no longer approved: 3, 9"},  // dismissed; no such entry
+           Case{{2, 4, 2}, "entry 2 is listed twice"},
+       }) {
+    SCOPED_TRACE(c.ids.dump());
+    EXPECT_EQ(err("create_invoice", {{"invoice", invoice(1002)}, {"entryIds", c.ids}}), c.error);
+    EXPECT_EQ(table().size(), 1u);
+    EXPECT_EQ(statuses(), before);
+    EXPECT_EQ(counter(), std::vector<std::string>{"1002"});
+  }
+  EXPECT_EQ(ok("create_invoice", {{"invoice", invoice(1002)}, {"entryIds", {2, 4}}}), 2);
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"1|exported", "2|exported", "3|dismissed", "4|exported"}));
 }
 
 TEST_F(InvoiceCommands, create_refuses_a_stored_number_and_changes_nothing) {

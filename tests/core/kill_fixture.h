@@ -70,13 +70,14 @@ inline KillOutcome dispatch_killed_at(const std::string& path, int k, std::strin
 }
 
 // Runs cmd with args over a fresh copy of the file at seeded, killed at boundary
-// 1, 2, … until a run goes through, and hands each copy to check afterwards. The
-// boundary at which the command went through; 0 when it never did.
+// 1, 2, … until a run goes through (at most max_boundary), and hands each copy to
+// check afterwards. The boundary at which the command went through; 0 when it
+// never did.
 template <class Check>
 int run_killed_at_each_boundary(const std::string& seeded, std::string_view cmd,
-                                const commands::Json& args, Check check) {
+                                const commands::Json& args, Check check, int max_boundary = 200) {
   TempDir dir;
-  for (int k = 1; k < 200; ++k) {
+  for (int k = 1; k < max_boundary; ++k) {
     SCOPED_TRACE("killed at boundary " + std::to_string(k));
     const std::string path = dir.file("kill-" + std::to_string(k) + ".db");
     std::filesystem::copy_file(seeded, path);

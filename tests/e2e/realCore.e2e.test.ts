@@ -101,14 +101,20 @@ describe("the interface against the real core", () => {
         source: "rules" as const, evidence: [],
       };
       const approved = await b.upsertEntry(base);
-      const stored = await b.storeAnalysis("2024-06-03", [{ ...base, description: "Drafted again" }], [approved]);
-      return { stored, left: await b.entriesForDate("2024-06-03") };
+      const exported = await b.upsertEntry({ ...base, description: "Billed before", status: "exported" });
+      const refused = await b.storeAnalysis("2024-06-03", [base], [approved, exported], []).catch((e: unknown) => String(e));
+      const stored = await b.storeAnalysis("2024-06-03", [{ ...base, description: "Drafted again" }], [approved], [exported]);
+      return { refused, stored, left: await b.entriesForDate("2024-06-03") };
     });
     expect(analysed).toMatchObject({
+      refused: "this day's approved or exported entries changed during the analysis; analyze the day again",
       stored: [{ description: "Drafted again", status: "suggested" }],
-      left: [{ description: "Drafted again", status: "suggested" }],
+      left: [
+        { description: "Billed before", status: "exported" },
+        { description: "Drafted again", status: "suggested" },
+      ],
     });
-    expect((analysed as { left: unknown[] }).left).toHaveLength(1);
+    expect((analysed as { left: unknown[] }).left).toHaveLength(2);
 
     const projects = await inPage(page, async (b) => {
       const id = await b.upsertProject({
@@ -153,14 +159,22 @@ describe("the interface against the real core", () => {
       });
       await b.createInvoice(invoice, [entry]);
       const refused = await b.createInvoice(invoice, [entry]).then(() => "stored twice", (e: unknown) => e);
+      const billedAgain = await b.createInvoice({ ...invoice, number: 2002 }, [entry]).then(() => "billed twice", (e: unknown) => e);
       return {
         refused,
+        billedAgain,
         numbers: (await b.listInvoices()).map((i) => i.number),
         status: (await b.entriesForDate("2024-05-30"))[0]?.status,
         next: (await b.getSettings()).invoice_next_number,
       };
     });
-    expect(created).toEqual({ refused: "invoice number 2001 is already in use", numbers: [2001], status: "exported", next: "2002" });
+    expect(created).toEqual({
+      refused: "invoice number 2001 is already in use",
+      billedAgain: `entries no longer approved: ${await inPage(page, async (b) => (await b.entriesForDate("2024-05-30"))[0]?.id)}`,
+      numbers: [2001],
+      status: "exported",
+      next: "2002",
+    });
 
     const services = await inPage(page, async (b) => {
       await b.copyText("a,b\n1,2");

@@ -24,6 +24,7 @@ import {
   analyzeDay,
   NO_RUN,
   rewriteMessage,
+  type ReviewedCount,
   REWRITE_LABEL,
   startAnalysis,
   type AnalysisHost,
@@ -63,7 +64,7 @@ export function useAppRoot(backend: Backend = defaultBackend) {
   const [status, setStatus] = useState<TrackingStatus | null>(null);
   const [permission, setPermission] = useState<ScreenPermission>("na");
   const [analysis, setAnalysis] = useState<AnalysisRun>(NO_RUN);
-  const [confirmCount, setConfirmCount] = useState<number | null>(null);
+  const [confirmCount, setConfirmCount] = useState<ReviewedCount | null>(null);
   // The question before a day action that would delete captured activity or entries.
   const [dayQuestion, setDayQuestion] = useState<ConfirmDialogProps | null>(null);
   const [onboarding, setOnboarding] = useState(false);

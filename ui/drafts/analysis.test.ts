@@ -11,6 +11,8 @@ import {
   type AnalysisBackend,
   type AnalysisHost,
   type AnalysisRun,
+  type ReviewedCount,
+  rewriteMessage,
 } from "./analysis";
 import type { ToastTone } from "../kit/viewProps";
 import type { Block } from "../capture/blocks";
@@ -50,8 +52,8 @@ class FakeBackend implements AnalysisBackend {
     return this.entries.map((e) => ({ ...e }));
   }
   /** All or nothing, as the core's one transaction. */
-  async storeAnalysis(date: string, entries: Entry[], deleteIds: number[]): Promise<Entry[]> {
-    this.calls.push(`store ${date} ${entries.length} [${deleteIds.join(",")}]`);
+  async storeAnalysis(date: string, entries: Entry[], deleteIds: number[], exportedIds: number[]): Promise<Entry[]> {
+    this.calls.push(`store ${date} ${entries.length} [${deleteIds.join(",")}] [${exportedIds.join(",")}]`);
     if (this.failStore) throw this.failStore;
     this.replaced = entries;
     this.entries = this.entries.filter((e) => !deleteIds.includes(e.id!));
@@ -63,7 +65,7 @@ interface Recorder {
   host: AnalysisHost;
   toasts: [string, ToastTone | undefined][];
   states: AnalysisRun[];
-  confirmations: (number | null)[];
+  confirmations: (ReviewedCount | null)[];
   calls: string[];
 }
 
@@ -100,7 +102,8 @@ describe("startAnalysis", () => {
   });
 
   it.each([
-    ["asks before rewriting approved and exported entries", [stored(1, "approved"), stored(2, "exported"), stored(3, "dismissed")], [2], 0],
+    ["asks before rewriting approved and exported entries", [stored(1, "approved"), stored(2, "exported"), stored(3, "dismissed")], [{ approved: 1, exported: 1 }], 0],
+    ["asks when only exported entries are there", [stored(2, "exported"), stored(5, "exported")], [{ approved: 0, exported: 2 }], 0],
     ["runs at once without reviewed entries", [stored(3, "dismissed"), stored(4, "suggested")], [], 1],
   ])("%s", async (_name, entries, confirmations, runs) => {
     const backend = new FakeBackend(entries);
@@ -123,11 +126,11 @@ describe("startAnalysis", () => {
 });
 
 describe("analyzeDay by rules", () => {
-  it("stores the drafts and deletes reviewed entries in one call, then reloads", async () => {
-    const backend = new FakeBackend([stored(1, "approved"), stored(2, "exported"), stored(3, "dismissed"), stored(4, "suggested")]);
+  it("stores the drafts, deletes the approved entries and keeps the exported in one call, then reloads", async () => {
+    const backend = new FakeBackend([stored(1, "approved"), stored(2, "exported", "Beta"), stored(3, "dismissed"), stored(4, "suggested")]);
     const r = recorder(backend, workDay(), { api_key: "   " });
     await analyzeDay(r.host, backend);
-    expect(backend.calls).toEqual([`read ${DATE}`, `store ${DATE} 2 [1,2]`, `load ${DATE}`]);
+    expect(backend.calls).toEqual([`read ${DATE}`, `store ${DATE} 2 [1] [2]`, `load ${DATE}`]);
     expect(r.toasts).toEqual([[RULES_USED, "info"]]);
     expect(backend.replaced.map((e) => [e.project, e.minutes, e.source])).toEqual([["ACME", 30, "rules"], ["Unassigned", 12, "rules"]]);
     expect(r.states[0]).toMatchObject({ analyzing: true, streamDrafts: null });
@@ -160,24 +163,68 @@ describe("analyzeDay by rules", () => {
     ["a text", "UNIQUE constraint failed", "Analysis failed: UNIQUE constraint failed"],
     ["an error object", new Error("disk I/O error"), "Analysis failed: disk I/O error"],
   ])("shows a failed store given as %s, no reload, no new generation", async (_name, failure, toast) => {
-    const backend = new FakeBackend([stored(1, "approved"), stored(2, "exported")]);
+    const backend = new FakeBackend([stored(1, "approved"), stored(2, "exported", "Beta")]);
     backend.failStore = failure;
     const r = recorder(backend, workDay());
     await analyzeDay(r.host, backend);
-    expect(backend.calls).toEqual([`read ${DATE}`, `store ${DATE} 2 [1,2]`]);
+    expect(backend.calls).toEqual([`read ${DATE}`, `store ${DATE} 2 [1] [2]`]);
     expect(r.toasts[r.toasts.length - 1]).toEqual([toast, "error"]);
     expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 0, date: DATE });
   });
 
   it("stops at a failure of the reload: the stored day stays, no new generation", async () => {
-    const backend = new FakeBackend([stored(1, "approved"), stored(2, "exported"), stored(3, "approved")]);
+    const backend = new FakeBackend([stored(1, "approved"), stored(2, "exported", "Beta"), stored(3, "approved")]);
     const r = recorder(backend, workDay());
     r.host.loadDay = () => Promise.reject("no such table: spans");
     await analyzeDay(r.host, backend);
-    expect(backend.calls).toEqual([`read ${DATE}`, `store ${DATE} 2 [1,2,3]`]);
+    expect(backend.calls).toEqual([`read ${DATE}`, `store ${DATE} 2 [1,3] [2]`]);
     expect(backend.replaced).toHaveLength(2);
     expect(r.toasts[r.toasts.length - 1]).toEqual(["Analysis failed: no such table: spans", "error"]);
     expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 0, date: DATE });
+  });
+});
+
+describe("analyzeDay around billed and dismissed entries, by rules", () => {
+  const timed = (e: Entry, start: number, end: number, minutes = e.minutes): Entry => ({ ...e, start_ts: start, end_ts: end, minutes });
+  // ACME 09:00-09:25 (25 min, billed at the minimum of 30) and Mail 10:00-10:10 (12 min, unassigned).
+  it.each([
+    ["an exported ACME entry with times", [timed(stored(2, "exported"), at(9, 0), at(9, 25))], [["Unassigned", 12]]],
+    ["an exported ACME entry without times", [stored(2, "exported")], [["Unassigned", 12]]],
+    ["an exported ACME entry of fewer minutes", [stored(2, "exported", "ACME", "part"), ].map((e) => ({ ...e, minutes: 18 })), [["ACME", 12], ["Unassigned", 12]]],
+    ["an exported entry of another project", [stored(2, "exported", "Beta")], [["ACME", 30], ["Unassigned", 12]]],
+    ["a dismissed ACME draft of the same time", [timed(stored(3, "dismissed"), at(9, 0), at(9, 25))], [["Unassigned", 12]]],
+    ["a dismissed ACME draft of earlier, shorter work", [timed(stored(3, "dismissed"), at(9, 0), at(9, 20))], [["ACME", 30], ["Unassigned", 12]]],
+    ["a dismissed ACME entry without times", [stored(3, "dismissed")], [["ACME", 30], ["Unassigned", 12]]],
+    ["a dismissed Beta draft of the same time", [timed(stored(3, "dismissed", "Beta"), at(9, 0), at(9, 25))], [["ACME", 30], ["Unassigned", 12]]],
+  ])("with %s drafts %j", async (_name, entries, drafted) => {
+    const backend = new FakeBackend(entries);
+    const r = recorder(backend, workDay());
+    await analyzeDay(r.host, backend);
+    expect(backend.replaced.map((e) => [e.project, e.minutes])).toEqual(drafted);
+  });
+
+  it("drafts nothing from a day that is billed in full, and deletes nothing", async () => {
+    const backend = new FakeBackend([stored(1, "approved", "Unassigned"), stored(2, "exported"), { ...stored(4, "exported", "Unassigned"), minutes: 12 }]);
+    const r = recorder(backend, workDay());
+    await analyzeDay(r.host, backend);
+    expect(backend.calls).toEqual([`read ${DATE}`]);
+    expect(r.toasts[r.toasts.length - 1]).toEqual([NOTHING_DRAFTED, "warn"]);
+  });
+});
+
+describe("rewriteMessage", () => {
+  it.each([
+    [{ approved: 2, exported: 0 }, "Re-analyzing rewrites this day's entries, including 2 you already approved. Continue?"],
+    [
+      { approved: 1, exported: 1 },
+      "Re-analyzing rewrites this day's entries, including 1 you already approved. The 1 exported entry stays as it is, and its time is not drafted again. Continue?",
+    ],
+    [
+      { approved: 0, exported: 3 },
+      "Re-analyzing rewrites this day's suggestions. The 3 exported entries stay as they are, and their time is not drafted again. Continue?",
+    ],
+  ])("for %j says %j", (count, text) => {
+    expect(rewriteMessage(count)).toBe(text);
   });
 });
 
@@ -231,6 +278,26 @@ describe("analyzeDay by the language model", () => {
     expect(server.requests[0].headers.authorization).toBe("Bearer gw");
     expect(server.requests[0].body).toContain("- News: Read the paper");
     expect(last(r)).toEqual({ analyzing: false, streamDrafts: null, analyzeGen: 1, date: DATE });
+  });
+
+  it("takes what exported entries billed out of the model's drafts, streamed and stored, and keeps dismissed ones its own affair", async () => {
+    const draft = (project: string, minutes: number, sources: number[]) => ({
+      project, client: "", description: `${project} work`, start: "09:00", end: "09:25",
+      minutes, billable: true, confidence: 0.9, sources,
+    });
+    const entries = [draft("ACME", 25, [0]), draft("Mail", 10, [1]), draft("Other", 5, [1])];
+    server.enqueue(gatewayStream(JSON.stringify({ entries }), { deltaChars: 10, sliceBytes: 80 }));
+    const exported = { ...stored(2, "exported"), minutes: 20 };
+    const dismissed = { ...stored(3, "dismissed", "Mail", "Mail work"), start_ts: at(9, 0), end_ts: at(10, 30) };
+    const backend = new FakeBackend([exported, dismissed]);
+    const r = recorder(backend, workDay(), { gateway_key: "gw", rounding_minutes: "1" });
+    await analyzeDay(r.host, backend, transport);
+    const streamed = [...new Set(r.states.map((s) => s.streamDrafts))].filter((d): d is Entry[] => d !== null);
+    // ACME: the minimum of 30, less the 20 already billed.
+    expect(streamed.map((d) => d.map((e) => [e.project, e.minutes]))).toEqual([[["ACME", 10]], [["ACME", 10], ["Mail", 10]]]);
+    expect(backend.replaced.map((e) => [e.project, e.minutes])).toEqual([["ACME", 10], ["Mail", 10], ["Other", 5]]);
+    expect(backend.calls[1]).toBe(`store ${DATE} 3 [] [2]`);
+    expect(server.requests[0].body).toContain("- Mail: Mail work");
   });
 
   it("lists only the run's own day's meetings, whatever the host still holds", async () => {

@@ -8,6 +8,8 @@ import { settingValue } from "../store/settings";
 import type { Entry, Meeting, Project, SettingsMap } from "../store/types";
 import { draftWithAi, type Transport } from "./aiDrafts";
 import { applyMinimumBilling } from "./billing";
+import { leaveOutBilled } from "./billedTime";
+import { leaveOutDismissed } from "./dismissedDrafts";
 import { draftWithRules } from "./rules";
 import { serviceMessage } from "./serviceMessage";
 import { resolveTransport } from "./transport";
@@ -26,7 +28,7 @@ export interface AnalysisHost {
   notify: Notify;
   loadDay: (date: string) => Promise<void>;
   setAnalysis: (update: (prev: AnalysisRun) => AnalysisRun) => void;
-  askConfirmation: (count: number | null) => void;
+  askConfirmation: (count: ReviewedCount | null) => void;
 }
 
 /** The root's run state: what the day view shows, and the day the run is (or was) for. */
@@ -61,11 +63,27 @@ export const RULES_USED = "Drafted with rules — add a Claude API key in Settin
 export const NOTHING_DRAFTED = "No entries could be drafted from this day.";
 export const REWRITE_LABEL = "Rewrite entries";
 
-export function rewriteMessage(count: number): string {
-  return `Re-analyzing rewrites this day's entries, including ${count} you already approved. Continue?`;
+/** What a re-analysis rewrites and what it keeps, for the confirmation. */
+export interface ReviewedCount {
+  approved: number;
+  exported: number;
 }
 
-const isReviewed = (e: Entry) => e.status === "approved" || e.status === "exported";
+export function rewriteMessage({ approved, exported }: ReviewedCount): string {
+  if (exported === 0) return `Re-analyzing rewrites this day's entries, including ${approved} you already approved. Continue?`;
+  const rewrites =
+    approved === 0
+      ? "Re-analyzing rewrites this day's suggestions."
+      : `Re-analyzing rewrites this day's entries, including ${approved} you already approved.`;
+  const kept =
+    exported === 1
+      ? "The 1 exported entry stays as it is, and its time is not drafted again."
+      : `The ${exported} exported entries stay as they are, and their time is not drafted again.`;
+  return `${rewrites} ${kept} Continue?`;
+}
+
+const withStatus = (entries: readonly Entry[], status: Entry["status"]) => entries.filter((e) => e.status === status);
+const idsOf = (entries: readonly Entry[]) => entries.flatMap((e) => (e.id == null ? [] : [e.id]));
 
 /** The billing step: `rounding_minutes` as a number, 6 when that is 0 or not a number. */
 export function roundingStep(text: string): number {
@@ -108,16 +126,17 @@ export async function startAnalysis(host: AnalysisHost, backend: AnalysisBackend
   } catch {
     return;
   }
-  const count = entries.filter(isReviewed).length;
-  if (count > 0) host.askConfirmation(count);
+  const count = { approved: withStatus(entries, "approved").length, exported: withStatus(entries, "exported").length };
+  if (count.approved + count.exported > 0) host.askConfirmation(count);
   else run();
 }
 
 
 /**
  * Drafts the host's day (by the language model when a key is set, else by rules),
- * stores the drafts as the day's suggestions and deletes its approved and exported
- * entries, all or nothing, then reloads the day. Never rejects: failures become
+ * leaves out what the day's exported entries billed (and, by rules, what was
+ * dismissed), stores the drafts as the day's suggestions and deletes its approved
+ * entries, all or nothing, then reloads the day. Exported entries stay. Never rejects: failures become
  * toasts, and `analyzing` and `streamDrafts` are cleared whatever happens. Does nothing at all
  * when the host's blocks are not yet its date's.
  */
@@ -134,8 +153,11 @@ export async function analyzeDay(
   host.setAnalysis((s) => ({ ...s, analyzing: true, streamDrafts: null, date }));
   try {
     const existing = await backend.entriesForDate(date);
-    const reviewed = existing.filter(isReviewed);
-    const dismissed = existing.filter((e) => e.status === "dismissed").map((e) => `${e.project}: ${e.description}`);
+    const approved = withStatus(existing, "approved");
+    const exported = withStatus(existing, "exported");
+    const dismissedEntries = withStatus(existing, "dismissed");
+    const dismissed = dismissedEntries.map((e) => `${e.project}: ${e.description}`);
+    const billable = (list: Entry[]) => leaveOutBilled(applyMinimumBilling(list, projects), exported);
     const blocks = host.blocks.filter((b) => !b.personal);
     let drafts: Entry[];
     if (apiKey !== "" || gatewayKey !== "") {
@@ -153,21 +175,21 @@ export async function analyzeDay(
           language: settingValue(settings, "ai_language"),
           detail: settingValue(settings, "ai_detail"),
           onPartial: (partial) =>
-            host.setAnalysis((s) => ({ ...s, streamDrafts: applyMinimumBilling(partial, projects) })),
+            host.setAnalysis((s) => ({ ...s, streamDrafts: billable(partial) })),
         },
         await transport(),
       );
     } else {
-      drafts = draftWithRules(blocks, projects, date, step);
+      drafts = leaveOutDismissed(draftWithRules(blocks, projects, date, step), dismissedEntries);
       host.notify(RULES_USED, "info");
     }
-    drafts = applyMinimumBilling(drafts, projects);
+    drafts = billable(drafts);
     if (drafts.length === 0) {
       host.notify(NOTHING_DRAFTED, "warn");
       return;
     }
-    // One transaction: new drafts beside the reviewed entries they replace would bill the same hours twice.
-    await backend.storeAnalysis(date, drafts, reviewed.flatMap((e) => (e.id == null ? [] : [e.id])));
+    // One transaction, which the store refuses should the approved or exported entries have changed since the read.
+    await backend.storeAnalysis(date, drafts, idsOf(approved), idsOf(exported));
     await host.loadDay(date);
     host.setAnalysis((s) => ({ ...s, analyzeGen: s.analyzeGen + 1 }));
   } catch (error) {

@@ -31,9 +31,9 @@ function holdStore(backend: LocalStorageBackend): () => void {
   let release!: () => void;
   const held = new Promise<void>((resolve) => (release = resolve));
   const store = backend.storeAnalysis.bind(backend);
-  vi.spyOn(backend, "storeAnalysis").mockImplementation(async (date, entries, deleteIds) => {
+  vi.spyOn(backend, "storeAnalysis").mockImplementation(async (date, entries, deleteIds, exportedIds) => {
     await held;
-    return store(date, entries, deleteIds);
+    return store(date, entries, deleteIds, exportedIds);
   });
   return release;
 }
@@ -64,7 +64,8 @@ describe("Analyze in the root", () => {
     await act(async () => result.current.day.onAnalyze());
     await settle();
     expect(result.current.confirm).toMatchObject({
-      message: "Re-analyzing rewrites this day's entries, including 2 you already approved. Continue?",
+      message:
+        "Re-analyzing rewrites this day's entries, including 1 you already approved. The 1 exported entry stays as it is, and its time is not drafted again. Continue?",
       confirmLabel: REWRITE_LABEL,
     });
     act(() => result.current.confirm!.onCancel());
@@ -77,7 +78,7 @@ describe("Analyze in the root", () => {
     await settle();
     expect(result.current.confirm).toBeNull();
     const after = await backend.entriesForDate(TODAY);
-    expect(after.filter((e) => e.status !== "suggested").map((e) => `${e.status} ${e.project}`)).toEqual(["dismissed D1"]);
+    expect(after.filter((e) => e.status !== "suggested").map((e) => `${e.status} ${e.project}`)).toEqual(["exported E1", "dismissed D1"]);
     expect(after.filter((e) => e.status === "suggested").every((e) => e.source === "rules")).toBe(true);
     expect(after.some((e) => e.project === "S1")).toBe(false);
     expect(result.current.day.entries).toEqual(after);

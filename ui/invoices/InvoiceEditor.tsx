@@ -60,6 +60,7 @@ function EditorLayer(props: InvoiceEditorProps) {
   const [pdfBusy, setPdfBusy] = useState(false);
   const [armed, setArmed] = useState(false);
   const [created, setCreated] = useState<CreatedInvoice | null>(null);
+  const [collectRound, setCollectRound] = useState(0);
 
   const today = useToday();
   const revealFailed = usePlatformText()("showInFolderFailed");
@@ -67,7 +68,7 @@ function EditorLayer(props: InvoiceEditorProps) {
   const record = invoiceRecord(invoice?.id, fixed, form);
   const set = (patch: Partial<InvoiceForm>) => setForm((f) => ({ ...f, ...patch }));
   const collect = useCollectHours(
-    { enabled: !editing && created === null, client: form.client, start: period.start, end: period.end, mode },
+    { enabled: !editing && created === null, client: form.client, start: period.start, end: period.end, mode, round: collectRound },
     backend,
     projects,
     settings,
@@ -85,7 +86,8 @@ function EditorLayer(props: InvoiceEditorProps) {
 
   const create = async () => {
     setSaving(true);
-    const done = await createInvoice({ backend, onSettingsStored, notify }, record, form.lines, collect.entries, settings);
+    const collectAgain = () => setCollectRound((n) => n + 1);
+    const done = await createInvoice({ backend, onSettingsStored, notify, collectAgain }, record, form.lines, collect.entries, settings);
     if (done) {
       setCreated(done);
       await onCreated();

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { Entry, Invoice } from "../store/types";
-import { createInvoice, type CreateDeps } from "./createInvoice";
+import { createInvoice, HOURS_CHANGED, type CreateDeps } from "./createInvoice";
 import type { InvoiceLine } from "./lines";
 
 vi.mock("./invoicePdf", () => ({ buildInvoicePdf: vi.fn(async () => calls.push("buildInvoicePdf") && "UERG") }));
@@ -9,9 +9,9 @@ let calls: string[] = [];
 type Step = "createInvoice" | "onSettingsStored" | "buildInvoicePdf" | "savePdf";
 
 /** A backend and settings reader that record every call and fail where told. */
-function fakeDeps(failAt: Step | null, savedPath: string | null = "/home/u/faktura-1001-Acme.pdf") {
+function fakeDeps(failAt: Step | null, savedPath: string | null = "/home/u/faktura-1001-Acme.pdf", failure?: unknown) {
   const fail = (step: Step) => {
-    if (failAt === step) throw new Error(`${step} broke`);
+    if (failAt === step) throw failure ?? new Error(`${step} broke`);
   };
   const toasts: [string, string | undefined][] = [];
   const deps: CreateDeps = {
@@ -31,6 +31,7 @@ function fakeDeps(failAt: Step | null, savedPath: string | null = "/home/u/faktu
       calls.push(`notify ${text}`);
       toasts.push([text, tone]);
     },
+    collectAgain: () => calls.push("collectAgain"),
   };
   return { deps, toasts };
 }
@@ -100,6 +101,13 @@ describe("createInvoice", () => {
     expect(fake.toasts).toEqual(toasts);
     if (step === "createInvoice") expect(created).toBeNull();
     else expect(created).toEqual({ record, base64: path ? "UERG" : "", path });
+  });
+
+  it("collects again and says so when the store refuses entries that are no longer approved", async () => {
+    const fake = fakeDeps("createInvoice", null, "entries no longer approved: 2");
+    expect(await createInvoice(fake.deps, record, lines, collected, {})).toBeNull();
+    expect(calls).toEqual([HAPPY[0], `notify ${HOURS_CHANGED}`, "collectAgain"]);
+    expect(fake.toasts).toEqual([[HOURS_CHANGED, "warn"]]);
   });
 
   it("keeps the drawn PDF and no path when the save dialog is cancelled, without a failure toast", async () => {

@@ -2,6 +2,7 @@
 // entries and advances the number together; the PDF is written after it. Only a
 // failed store stops it; a PDF failure is told and the invoice stays created.
 import type { Backend } from "../store/backend";
+import { NOT_APPROVED_PREFIX } from "../store/localStorageBackend";
 import type { Notify } from "../kit/viewProps";
 import type { Entry, Invoice, SettingsMap } from "../store/types";
 import type { InvoiceLine } from "./lines";
@@ -18,7 +19,12 @@ export interface CreateDeps {
   /** Brings the settings on screen up to what the store now holds. */
   onSettingsStored: () => Promise<void>;
   notify: Notify;
+  /** Collects the hours anew: the store refused entries that are no longer approved. */
+  collectAgain: () => void;
 }
+
+export const HOURS_CHANGED =
+  "Some of these hours were billed or changed meanwhile, so no invoice was created. They are collected again: check the lines and create it again.";
 
 /** The approved collected entries that a line still bills, in collected order. */
 export function entriesToMark(collected: readonly Entry[], lines: readonly InvoiceLine[]): number[] {
@@ -26,7 +32,11 @@ export function entriesToMark(collected: readonly Entry[], lines: readonly Invoi
   return collected.flatMap((e) => (e.status === "approved" && e.id != null && billed.has(e.id) ? [e.id] : []));
 }
 
-/** Resolves with the created invoice, or null when the store refused it (nothing was changed). */
+/**
+ * Resolves with the created invoice, or null when the store refused it (nothing was
+ * changed); a refusal of entries billed or changed since they were collected has the
+ * hours collected again.
+ */
 export async function createInvoice(
   deps: CreateDeps,
   record: Invoice,
@@ -38,7 +48,13 @@ export async function createInvoice(
   try {
     await backend.createInvoice(record, entriesToMark(collected, lines));
   } catch (e) {
-    notify(`Invoice failed: ${errorText(e)}`, "error");
+    const text = errorText(e);
+    if (text.startsWith(NOT_APPROVED_PREFIX)) {
+      notify(HOURS_CHANGED, "warn");
+      deps.collectAgain();
+    } else {
+      notify(`Invoice failed: ${text}`, "error");
+    }
     return null;
   }
 

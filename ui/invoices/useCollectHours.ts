@@ -13,6 +13,8 @@ export interface CollectInput {
   start: string;
   end: string;
   mode: LineMode;
+  /** A new value collects again with the same inputs (the store refused hours collected before). */
+  round: number;
 }
 
 export interface CollectState {
@@ -22,7 +24,7 @@ export interface CollectState {
 }
 
 /**
- * Collects again whenever client, period or mode change, replacing the lines. A run
+ * Collects again whenever client, period, mode or round change, replacing the lines. A run
  * that a newer run or closing overtakes drops its results and tells nothing.
  */
 export function useCollectHours(
@@ -38,7 +40,7 @@ export function useCollectHours(
   // Read when a run ends, so a settings or projects change alone does not collect again.
   const latest = useRef({ backend, projects, settings, setLines, notify });
   latest.current = { backend, projects, settings, setLines, notify };
-  const { enabled, client, start, end, mode } = input;
+  const { enabled, client, start, end, mode, round } = input;
 
   useEffect(() => {
     if (!enabled || client === "" || !isDateKey(start) || !isDateKey(end)) return;
@@ -63,7 +65,7 @@ export function useCollectHours(
       run.current += 1;
       setState((s) => ({ ...s, collecting: false }));
     };
-  }, [enabled, client, start, end, mode]);
+  }, [enabled, client, start, end, mode, round]);
 
   return state;
 }

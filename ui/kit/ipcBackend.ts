@@ -52,8 +52,8 @@ export class IpcBackend implements Backend {
   replaceSuggestions(date: string, entries: Entry[]) {
     return this.invoke<Entry[]>("replace_suggestions", { date, entries });
   }
-  storeAnalysis(date: string, entries: Entry[], deleteIds: number[]) {
-    return this.invoke<Entry[]>("store_analysis", { date, entries, deleteIds });
+  storeAnalysis(date: string, entries: Entry[], deleteIds: number[], exportedIds: number[]) {
+    return this.invoke<Entry[]>("store_analysis", { date, entries, deleteIds, exportedIds });
   }
   listProjects() {
     return this.invoke<Project[]>("list_projects");

@@ -22,10 +22,12 @@ export interface Backend {
   replaceSuggestions(date: string, entries: Entry[]): Promise<Entry[]>;
   /**
    * What an analysis run stores, all or nothing: the date's suggestions swapped for
-   * entries as replaceSuggestions does, and those of deleteIds that are the date's
-   * approved or exported entries deleted; the stored entries with their ids.
+   * entries as replaceSuggestions does, and its approved entries (deleteIds) deleted;
+   * its exported entries (exportedIds) stay. Refused with DAY_CHANGED, nothing
+   * changed, unless deleteIds and exportedIds are exactly the date's approved and
+   * exported entries. The stored entries with their ids.
    */
-  storeAnalysis(date: string, entries: Entry[], deleteIds: number[]): Promise<Entry[]>;
+  storeAnalysis(date: string, entries: Entry[], deleteIds: number[], exportedIds: number[]): Promise<Entry[]>;
   listProjects(): Promise<Project[]>;
   upsertProject(project: Project): Promise<number>;
   deleteProject(id: number): Promise<void>;
@@ -43,9 +45,11 @@ export interface Backend {
   listInvoices(): Promise<Invoice[]>;
   insertInvoice(invoice: Invoice): Promise<number>;
   /**
-   * Stores a new invoice, marks those of entryIds still "approved" as "exported" and
-   * sets invoice_next_number to its number + 1, all or nothing; the new id. Refuses
-   * a number a stored invoice has ("invoice number {n} is already in use").
+   * Stores a new invoice, marks entryIds "exported" and sets invoice_next_number to
+   * the larger of its value and the number + 1, all or nothing; the new id. Refuses,
+   * changing nothing, a number a stored invoice has ("invoice number {n} is already
+   * in use"), entries that are not "approved" now (notApprovedEntries) and an id
+   * listed twice.
    */
   createInvoice(invoice: Invoice, entryIds: number[]): Promise<number>;
   updateInvoice(invoice: Invoice): Promise<void>;

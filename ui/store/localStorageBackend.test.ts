@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { makeEntry } from "../../tests/ui/support/store/testFixtures";
-import { LocalStorageBackend } from "./localStorageBackend";
+import { DAY_CHANGED, LocalStorageBackend } from "./localStorageBackend";
 import type { Entry, Invoice, Project, Span } from "./types";
 
 const span = (start_ts: number, end_ts: number, app = "Code"): Omit<Span, "id"> => ({
@@ -108,11 +108,12 @@ describe("entries", () => {
     for (const status of ["approved", "suggested"] as const) await backend.upsertEntry(entry({ date: "2024-05-15", status }));
   }
 
-  it("stores an analysis as the core does: drafts swapped in, only the day's approved and exported entries deleted", async () => {
+  it("stores an analysis as the core does: drafts swapped in, the day's approved entry deleted, its exported kept", async () => {
     await analysedDay(b);
-    const added = await b.storeAnalysis("2024-05-14", [entry({ id: 2, status: "approved" })], [2, 3, 4, 5, 6, 99]);
+    const added = await b.storeAnalysis("2024-05-14", [entry({ id: 2, status: "approved" })], [2], [3]);
     expect(added).toEqual([{ ...entry({}), id: 7 }]);
     expect((stored("entries") as Entry[]).map((e) => [e.id, e.date, e.status])).toEqual([
+      [3, "2024-05-14", "exported"],
       [4, "2024-05-14", "dismissed"],
       [5, "2024-05-15", "approved"],
       [6, "2024-05-15", "suggested"],
@@ -131,8 +132,20 @@ describe("entries", () => {
     await analysedDay(backend);
     const before = new Map(items);
     armed = true;
-    await expect(backend.storeAnalysis("2024-05-14", [entry({}), entry({})], [2, 3])).rejects.toThrow("quota");
+    await expect(backend.storeAnalysis("2024-05-14", [entry({}), entry({})], [2], [3])).rejects.toThrow("quota");
     expect(items).toEqual(before);
+  });
+
+  it.each([
+    ["the exported entry listed for deletion", [2, 3], []],
+    ["an approved entry missed", [], [3]],
+    ["another day's approved entry", [2, 5], [3]],
+    ["a gone entry", [2, 99], [3]],
+  ])("refuses an analysis drafted around other entries than the day has (%s), changing nothing", async (_what, deleteIds, exportedIds) => {
+    await analysedDay(b);
+    const before = stored("entries");
+    await expect(b.storeAnalysis("2024-05-14", [entry({})], deleteIds, exportedIds)).rejects.toBe(DAY_CHANGED);
+    expect(stored("entries")).toEqual(before);
   });
 
   it("updates by id (nothing when no entry has it), deletes and sets status by strict id", async () => {
@@ -215,15 +228,29 @@ describe("invoices", () => {
 
   it("creates as the core does: the invoice, its approved entries exported, the number advanced", async () => {
     await threeEntries(b);
-    expect(await b.createInvoice(invoice(1001), [1, 2, 9])).toBe(1);
+    expect(await b.createInvoice(invoice(1001), [1])).toBe(1);
     expect((await b.listInvoices()).map((i) => [i.id, i.number])).toEqual([[1, 1001]]);
     expect(await statuses(b)).toEqual(["exported", "dismissed", "approved"]);
     expect((await b.getSettings()).invoice_next_number).toBe("1002");
 
-    await expect(b.createInvoice(invoice(1001), [3])).rejects.toBe("invoice number 1001 is already in use");
+    // Billed already, dismissed, no such entry, listed twice: refused whole.
+    for (const [ids, refusal] of [
+      [[3, 1], "entries no longer approved: 1"],
+      [[2, 9, 3], "entries no longer approved: 2, 9"],
+      [[3, 3], "entry 3 is listed twice"],
+    ] as const) {
+      await expect(b.createInvoice(invoice(1002), [...ids])).rejects.toBe(refusal);
+    }
     expect(await b.listInvoices()).toHaveLength(1);
     expect(await statuses(b)).toEqual(["exported", "dismissed", "approved"]);
+
+    // A lower number leaves the counter where it was.
+    expect(await b.createInvoice(invoice(10), [3])).toBe(2);
     expect((await b.getSettings()).invoice_next_number).toBe("1002");
+
+    await expect(b.createInvoice(invoice(1001), [])).rejects.toBe("invoice number 1001 is already in use");
+    expect(await b.listInvoices()).toHaveLength(2);
+    expect(await statuses(b)).toEqual(["exported", "dismissed", "exported"]);
   });
 
   it.each(["pelmor.invoices", "pelmor.entries", "pelmor.settings"])("puts every item back when writing %s fails", async (failing) => {

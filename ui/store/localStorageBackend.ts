@@ -20,6 +20,16 @@ const PREFIX = "pelmor.";
 /** The core's refusal of a number that a stored invoice already has. */
 export const invoiceNumberInUse = (number: number): string => `invoice number ${number} is already in use`;
 
+/** The core's refusal of entries an invoice cannot bill, each not "approved" at that moment. */
+export const NOT_APPROVED_PREFIX = "entries no longer approved:";
+export const notApprovedEntries = (ids: readonly number[]): string => `${NOT_APPROVED_PREFIX} ${ids.join(", ")}`;
+
+/** The core's refusal of an analysis drafted around other approved or exported entries than the day now has. */
+export const DAY_CHANGED = "this day's approved or exported entries changed during the analysis; analyze the day again";
+
+const sortedIds = (ids: readonly number[]) => [...ids].sort((x, y) => x - y).join(",");
+const sameIds = (a: readonly number[], b: readonly number[]) => sortedIds(a) === sortedIds(b);
+
 type Collection = "spans" | "entries" | "projects" | "invoices";
 type WithId = { id?: number | null };
 
@@ -168,11 +178,12 @@ export class LocalStorageBackend implements Backend {
   }
 
   /** The core's one transaction, imitated: should a write fail, the items written before it are put back. */
-  async storeAnalysis(date: string, entries: Entry[], deleteIds: number[]): Promise<Entry[]> {
-    const gone = new Set(deleteIds);
-    const reviewed = (e: Entry) =>
-      e.id != null && gone.has(e.id) && (e.status === "approved" || e.status === "exported");
-    return this.allOrNothing(["entries.seq", "entries"], () => this.storeDrafts(date, entries, reviewed));
+  async storeAnalysis(date: string, entries: Entry[], deleteIds: number[], exportedIds: number[]): Promise<Entry[]> {
+    const day = this.readList<Entry>("entries").filter((e) => e.date === date);
+    const ids = (status: Entry["status"]) => day.flatMap((e) => (e.status === status && e.id != null ? [e.id] : []));
+    if (!sameIds(ids("approved"), deleteIds) || !sameIds(ids("exported"), exportedIds)) throw DAY_CHANGED;
+    const approved = (e: Entry) => e.status === "approved";
+    return this.allOrNothing(["entries.seq", "entries"], () => this.storeDrafts(date, entries, approved));
   }
 
   /**
@@ -297,10 +308,17 @@ export class LocalStorageBackend implements Backend {
     const invoices = this.readList<Invoice>("invoices");
     if (invoices.some((i) => i.number === invoice.number)) throw invoiceNumberInUse(invoice.number);
     const billed = new Set(entryIds);
-    const entries = this.readList<Entry>("entries").map((e) =>
-      e.id != null && billed.has(e.id) && e.status === "approved" ? { ...e, status: "exported" as const } : e,
-    );
-    const settings = { ...this.readStoredSettings(), invoice_next_number: String(invoice.number + 1) };
+    const twice = entryIds.find((id, i) => entryIds.indexOf(id) !== i);
+    if (twice !== undefined) throw `entry ${twice} is listed twice`;
+    const stored = this.readList<Entry>("entries");
+    const approved = new Set(stored.flatMap((e) => (e.status === "approved" && e.id != null ? [e.id] : [])));
+    const refused = entryIds.filter((id) => !approved.has(id));
+    if (refused.length > 0) throw notApprovedEntries(refused);
+    const entries = stored.map((e) => (e.id != null && billed.has(e.id) ? { ...e, status: "exported" as const } : e));
+    const storedSettings = this.readStoredSettings();
+    const current = Number(storedSettings.invoice_next_number);
+    const next = Number.isInteger(current) ? Math.max(current, invoice.number + 1) : invoice.number + 1;
+    const settings = { ...storedSettings, invoice_next_number: String(next) };
     return this.allOrNothing(["invoices.seq", "invoices", "entries", "settings"], () => {
       const id = this.nextId("invoices");
       this.write("invoices", [...invoices, { ...invoice, id }]);
