@@ -3,6 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeEntry, makeProject } from "../../tests/ui/support/review/testFixtures";
 import type { Entry, Invoice, SettingsMap } from "../store/types";
+import { HOURS_CHANGED } from "./createInvoice";
 import { InvoiceEditor } from "./InvoiceEditor";
 import { typedFigure } from "./InvoiceLineRows";
 import { fakeBackend, makeInvoice } from "../../tests/ui/support/invoices/testBackend";
@@ -114,6 +115,25 @@ describe("InvoiceEditor create mode", () => {
     expect(onSettingsStored).not.toHaveBeenCalled();
     expect(backend.savePdf).not.toHaveBeenCalled();
     expect(screen.getByRole("button", { name: /Create & save PDF/ })).toBeEnabled();
+  });
+
+  it("collects again and says so when the store finds hours billed meanwhile, then bills only what is left", async () => {
+    const days = structuredClone(DAYS);
+    const backend = fakeBackend([], days);
+    backend.createInvoice.mockImplementationOnce(async () => {
+      // Another window billed entry 5 first.
+      days["2025-03-05"]![0]!.status = "exported";
+      throw "entries no longer approved: 5";
+    });
+    const { notify } = open(null, {}, backend);
+    await waitFor(() => expect(descriptions()).toHaveLength(3));
+    await userEvent.click(screen.getByRole("button", { name: /Create & save PDF/ }));
+    await waitFor(() => expect(descriptions()).toEqual(["03.03 · task 1", "03.03 · task 2"]));
+    expect(notify).toHaveBeenCalledWith(HOURS_CHANGED, "warn");
+    expect(screen.getByText("2 entries in this period were already invoiced or exported and are not included.")).toBeInTheDocument();
+    await userEvent.click(screen.getByRole("button", { name: /Create & save PDF/ }));
+    await screen.findByText("Invoice #1001 created");
+    expect(backend.createInvoice.mock.calls[1]![1]).toEqual([1, 2]);
   });
 
   it.each([
