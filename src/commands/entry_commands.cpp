@@ -14,7 +14,8 @@ constexpr std::string_view sql_entries_for_date =
 
 constexpr std::string_view sql_update_entry =
     "UPDATE entries SET date=?1, start_ts=?2, end_ts=?3, minutes=?4, project=?5, client=?6,\n"
-    "         description=?7, billable=?8, confidence=?9, status=?10, source=?11, evidence=?12 "
+    "         description=?7, billable=?8, confidence=?9,\n"
+    "         status=CASE WHEN status = 'exported' THEN status ELSE ?10 END, source=?11, evidence=?12 "
     "WHERE id=?13";
 constexpr std::string_view sql_delete_entry = "DELETE FROM entries WHERE id = ?1";
 constexpr std::string_view sql_set_entry_status = "UPDATE entries SET status = ?1 WHERE id = ?2";

@@ -23,7 +23,10 @@ Result<records::Entry> row_to_entry(const db::Statement& row);
 Result<std::vector<records::Entry>> entries_for_date(db::Connection& conn, std::string_view date);
 
 // Updates the entry with entry's id (returning that id, whether or not a row had
-// it) or, without an id, stores it as a new row and returns the new id.
+// it) or, without an id, stores it as a new row and returns the new id. An
+// exported entry stays exported whatever status the edit carries: a copy read
+// before it was billed (another window's, say) must not make it billable again.
+// Only set_entry_status (the user's undo) and deletion move it.
 Result<std::int64_t> upsert_entry(db::Connection& conn, const records::Entry& entry);
 
 Result<void> delete_entry(db::Connection& conn, std::int64_t id);

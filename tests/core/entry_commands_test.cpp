@@ -72,6 +72,24 @@ TEST_F(EntryCommands, upsert_with_id_overwrites_the_row_or_stores_nothing) {
   EXPECT_EQ(table().size(), 1u);
 }
 
+TEST_F(EntryCommands, an_edit_keeps_an_exported_entry_exported_whatever_status_it_carries) {
+  ok("upsert_entry", {{"entry", entry()}});
+  ok("set_entry_status", {{"id", 1}, {"status", "exported"}});
+  Json stale = entry();
+  stale["id"] = 1;
+  stale["description"] = "Edited from an old copy";
+  for (const char* status : {"approved", "suggested"}) {
+    stale["status"] = status;
+    ok("upsert_entry", {{"entry", stale}});
+    EXPECT_EQ(rows("SELECT description, status FROM entries"),
+              std::vector<std::string>{"Edited from an old copy|exported"});
+  }
+  ok("set_entry_status", {{"id", 1}, {"status", "suggested"}});
+  stale["status"] = "approved";
+  ok("upsert_entry", {{"entry", stale}});
+  EXPECT_EQ(rows("SELECT status FROM entries"), std::vector<std::string>{"approved"});
+}
+
 TEST_F(EntryCommands, entries_for_date_orders_untimed_first_then_by_start_and_id) {
   exec("INSERT INTO entries (date, start_ts, minutes, description) VALUES "
        "('2026-03-04', 500, 1, 'x'), ('2026-03-04', NULL, 1, 'x'), ('2026-03-04', 100, 1, 'x'),"

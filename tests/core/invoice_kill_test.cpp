@@ -65,16 +65,28 @@ TEST(InvoiceKill, a_create_killed_at_any_step_leaves_all_of_the_invoice_or_none)
     }
     EXPECT_EQ(column(conn, "SELECT status FROM entries WHERE id = 6"), std::vector<std::string>{"approved"});
 
-    // Creating again with what the counter says never stores a number twice.
+    // Creating again with what the counter says never stores a number twice, and
+    // never bills the entries again once the first create went through.
+    const bool created = !numbers.empty();
     AppState state(std::move(conn));
     commands::Services services;
     services.state = &state;
     commands::Dispatcher dispatcher(services);
     Json again = create_1001();
     again["invoice"]["number"] = std::stoll(counter.at(0));
-    dispatcher.dispatch("create_invoice", again, [](Result<commands::Value> r) {
-      EXPECT_TRUE(r.ok()) << r.error().message;
+    dispatcher.dispatch("create_invoice", again, [&](Result<commands::Value> r) {
+      if (created) {
+        EXPECT_EQ(r.ok() ? "stored" : r.error().message, "entries no longer approved: 1, 2, 3, 4, 5");
+      } else {
+        EXPECT_TRUE(r.ok()) << r.error().message;
+      }
     });
+    again["entryIds"] = {6};
+    if (created) {
+      dispatcher.dispatch("create_invoice", again, [](Result<commands::Value> r) {
+        EXPECT_TRUE(r.ok()) << r.error().message;
+      });
+    }
     EXPECT_EQ(column(*state.conn.lock(), "SELECT COUNT(*) = COUNT(DISTINCT number) FROM invoices"),
               std::vector<std::string>{"1"});
   };

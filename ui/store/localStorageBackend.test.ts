@@ -158,6 +158,10 @@ describe("entries", () => {
     await b.setEntryStatus(id, "dismissed");
     list = await b.entriesForDate("2024-05-14");
     expect(list[0]!.status).toBe("dismissed");
+    // An old copy saved over an exported entry keeps it exported.
+    await b.setEntryStatus(id, "exported");
+    await b.upsertEntry(entry({ id, description: "from an old copy", status: "approved" }));
+    expect((await b.entriesForDate("2024-05-14")).map((e) => [e.description, e.status])).toEqual([["from an old copy", "exported"]]);
     await b.deleteEntry(id);
     expect(await b.entriesForDate("2024-05-14")).toEqual([]);
   });

@@ -155,7 +155,8 @@ export class LocalStorageBackend implements Backend {
   async upsertEntry(entry: Entry): Promise<number> {
     if (entry.id !== null && entry.id !== undefined) {
       const id = entry.id;
-      await this.replaceWhere<Entry>("entries", id, () => entry);
+      // An exported entry stays exported, as in the core: an old copy must not make it billable again.
+      await this.replaceWhere<Entry>("entries", id, (was) => (was.status === "exported" ? { ...entry, status: "exported" } : entry));
       return id;
     }
     const entries = this.readList<Entry>("entries");
