@@ -108,6 +108,8 @@ describe("daylight-saving days", () => {
 describe("recurring events", () => {
   const weekly = (...extra: string[]) =>
     vevent("UID:w", "DTSTART:20260204T090000Z", "DTEND:20260204T100000Z", "RRULE:FREQ=WEEKLY", "SUMMARY:Weekly", ...extra);
+  // The last occurrence of the UNTIL rows: 4 March, 09:00 to 10:00 UTC.
+  const lastAtNine = (title: string) => [m(utc(2026, 3, 4, 9), utc(2026, 3, 4, 10), title)];
 
   it.each([
     ["a series without end, far from its start", [weekly()], "2027-03-03", [m(utc(2027, 3, 3, 9), utc(2027, 3, 3, 10), "Weekly")]],
@@ -115,6 +117,10 @@ describe("recurring events", () => {
     ["an EXDATE on another day", [weekly("EXDATE:20260311T090000Z")], "2026-03-04", [m(utc(2026, 3, 4, 9), utc(2026, 3, 4, 10), "Weekly")]],
     ["an RDATE on an extra day", [weekly("RDATE:20260305T150000Z")], "2026-03-05", [m(utc(2026, 3, 5, 15), utc(2026, 3, 5, 16), "Weekly")]],
     ["a COUNT that ended before the day", [weekly().replace("FREQ=WEEKLY", "FREQ=WEEKLY;COUNT=2")], "2026-03-04", []],
+    // An UNTIL that falls on an occurrence keeps that occurrence.
+    ["an UNTIL exactly on the day's occurrence", [weekly().replace("FREQ=WEEKLY", "FREQ=WEEKLY;UNTIL=20260304T090000Z")], "2026-03-04", lastAtNine("Weekly")],
+    ["an UNTIL in UTC exactly on an occurrence in the series' zone", [OSLO_VTIMEZONE, vevent("UID:o", "DTSTART;TZID=Europe/Oslo:20260225T100000", "DURATION:PT1H", "RRULE:FREQ=DAILY;UNTIL=20260304T090000Z", "SUMMARY:Daily")], "2026-03-04", lastAtNine("Daily")],
+    ["an UNTIL exactly on an occurrence of a monthly series (walked by the parser)", [vevent("UID:mo", "DTSTART:20260104T090000Z", "DURATION:PT1H", "RRULE:FREQ=MONTHLY;UNTIL=20260304T090000Z", "SUMMARY:Monthly")], "2026-03-04", lastAtNine("Monthly")],
     [
       "a series in a VTIMEZONE across its change",
       [OSLO_VTIMEZONE, vevent("UID:o", "DTSTART;TZID=Europe/Oslo:20260325T090000", "DURATION:PT1H", "RRULE:FREQ=DAILY", "SUMMARY:Daily")],
@@ -122,6 +128,17 @@ describe("recurring events", () => {
       [m(utc(2026, 3, 30, 7), utc(2026, 3, 30, 8), "Daily")],
     ],
   ])("%s", (_name, parts, date, expected) => expect(meetingsOn(feed(...parts), date)).toEqual(expected));
+
+  it.each([
+    ["weekly, by the rule's arithmetic", "20260217T233000", "RRULE:FREQ=WEEKLY;COUNT=3"],
+    ["monthly, walked by the parser", "20260103T233000", "RRULE:FREQ=MONTHLY;COUNT=3"],
+  ])("%s: its last occurrence, 23:30 to 00:30 on 3-4 March, shows on both days", (_name, start, rule) => {
+    // One parsed feed read day after day, as the feed cache keeps it.
+    const parsed = prepareFeed(ICAL, feed(vevent("UID:n", `DTSTART:${start}`, "DURATION:PT1H", rule, "SUMMARY:Late")));
+    const [first, next] = [dayBounds("2026-03-03"), dayBounds("2026-03-04")];
+    expect(meetingsOfFeed(parsed, first, still)).toEqual([m(local(2026, 3, 3, 23, 30), first.end, "Late")]);
+    expect(meetingsOfFeed(parsed, next, still)).toEqual([m(next.start, local(2026, 3, 4, 0, 30), "Late")]);
+  });
 
   it("stops after 5,000 occurrences: a daily series begun longer ago shows nothing", () => {
     const series = (start: string) =>

@@ -119,6 +119,33 @@ describe("buildBlocks", () => {
     expect(buildBlocks([span(0, 600, "Code"), middle, last])).toHaveLength(count);
   });
 
+  // One application's idle and working stretches never join, and idle never counts as a
+  // blip's surroundings, whichever side it is on.
+  it.each([
+    [
+      "an idle stretch after work in the same application",
+      [span(0, 600, "Code", "a.ts"), span(600, 700, "Code", "", true)],
+      [["Code", 0, 600, 600, false], ["Code", 600, 700, 100, true]],
+    ],
+    [
+      "an idle stretch between two pieces of work in the same application",
+      [span(0, 600, "Code", "a.ts"), span(600, 700, "Code", "", true), span(700, 1300, "Code", "a.ts")],
+      [["Code", 0, 600, 600, false], ["Code", 600, 700, 100, true], ["Code", 700, 1300, 600, false]],
+    ],
+    [
+      "a short visit followed by the same application idle",
+      [span(0, 600, "Code", "a.ts"), span(600, 620, "Slack", "#general"), span(620, 1220, "Code", "", true)],
+      [["Code", 0, 600, 600, false], ["Slack", 600, 620, 20, false], ["Code", 620, 1220, 600, true]],
+    ],
+    [
+      "a short visit after the same application idle",
+      [span(0, 600, "Code", "", true), span(600, 620, "Slack", "#general"), span(620, 1220, "Code", "a.ts")],
+      [["Code", 0, 600, 600, true], ["Slack", 600, 620, 20, false], ["Code", 620, 1220, 600, false]],
+    ],
+  ])("keeps apart %s", (_name, spans, expected) => {
+    expect(buildBlocks(spans).map((b) => [b.app, b.start_ts, b.end_ts, b.seconds, b.idle])).toEqual(expected);
+  });
+
   it("gathers short, close blocks of different applications into one mixed block", () => {
     const blocks = buildBlocks([
       span(0, 60, "Mail", "Inbox"),

@@ -18,10 +18,10 @@ describe("roundMinutes", () => {
   });
 });
 
-function entry(project: string, minutes: number): Entry {
+function entry(project: string, minutes: number, billable = true): Entry {
   return {
     id: null, date: "2026-12-14", start_ts: null, end_ts: null, minutes, project, client: "",
-    description: "", billable: true, confidence: 0.5, status: "suggested", source: "rules", evidence: [],
+    description: "", billable, confidence: 0.5, status: "suggested", source: "rules", evidence: [],
   };
 }
 
@@ -30,17 +30,21 @@ function project(name: string, min_minutes: number, billable = true): Project {
 }
 
 describe("applyMinimumBilling", () => {
-  const projects = [project("Acme", 30, false), project("Zero", 0), project("Acme", 60)];
+  const projects = [project("Acme", 30, false), project("Zero", 0), project("Acme", 60), project("Paid", 15)];
 
+  // The minimum holds whatever the entry's or the project's billable flag says.
   it.each([
-    ["Acme", 12, 30],
-    ["Acme", 45, 45],
-    ["Acme", 30, 30],
-    ["acme", 12, 12],
-    ["Unassigned", 5, 5],
-    ["Zero", 3, 3],
-  ])("%s with %s minutes bills %s", (name, minutes, expected) => {
-    expect(applyMinimumBilling([entry(name, minutes)], projects)[0].minutes).toBe(expected);
+    ["Acme", 12, true, 30],
+    ["Acme", 45, true, 45],
+    ["Acme", 30, true, 30],
+    ["acme", 12, true, 12],
+    ["Unassigned", 5, true, 5],
+    ["Zero", 3, true, 3],
+    ["Acme", 12, false, 30],
+    ["Paid", 10, false, 15],
+  ])("%s with %s minutes (entry billable: %s) bills %s", (name, minutes, billable, expected) => {
+    const [out] = applyMinimumBilling([entry(name, minutes, billable)], projects);
+    expect([out.minutes, out.billable]).toEqual([expected, billable]);
   });
 
   it("keeps length and order and leaves the input untouched", () => {

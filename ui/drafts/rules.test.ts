@@ -152,6 +152,17 @@ describe("draftWithRules", () => {
     expect(entries.map((e) => [e.project, e.start_ts])).toEqual([["Beta", at(9, 0)], ["ACME Portal", at(9, 0)]]);
   });
 
+  // Each project drafts only its own share of a split block, never the whole block.
+  it.each([
+    ["10 + 5 minutes", 900, [600, 300], [["Beta", 10], ["ACME Portal", 5]]],
+    ["10 + 5 minutes from titles carrying a third of the block", 900, [200, 100], [["Beta", 10], ["ACME Portal", 5]]],
+    ["10 + 4 minutes: the 4-minute share stays under the floor", 840, [600, 240], [["Beta", 10]]],
+  ])("drafts a block split %s as its shares", (_name, seconds, [betaSecs, acmeSecs], expected) => {
+    const beta = project("Beta", "beta-app");
+    const b = block("Code", at(9, 0), seconds, [["beta-app x", betaSecs], ["acme-portal y", acmeSecs]]);
+    expect(draftWithRules([b], [acme, beta], DATE, 1).map((e) => [e.project, e.minutes])).toEqual(expected);
+  });
+
   it.each([300, 324, 329, 1234.5])("gives a project group of %s s exactly 0.9", (seconds) => {
     const [e] = draftWithRules([block("acme-portal", at(9, 0), seconds)], [acme], DATE, 1);
     expect(e.confidence).toBe(0.9);
