@@ -53,7 +53,8 @@ async function edit(how: Edit, field: HTMLInputElement, user: ReturnType<typeof 
   else if (how === "drop at 1") drop(field, 1, text);
   else {
     await user.click(field);
-    field.setSelectionRange(...(how === "paste at 1" ? ([1, 1] as const) : ([0, field.value.length] as const)));
+    const [start, end] = how === "paste at 1" ? [1, 1] : [0, field.value.length];
+    field.setSelectionRange(start, end);
     await user.paste(text);
   }
 }
