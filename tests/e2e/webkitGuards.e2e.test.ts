@@ -40,7 +40,9 @@ describe("guards in the real window", () => {
     const dialog = await win.waitFor("[role=dialog][aria-label='Entry details']");
     const minutes = await dialog.find("input[aria-label=Minutes]");
     await minutes.click();
-    await win.session.keys("abc-e+");
+    // A minus after the digits cannot stand either; an "e" could (an exponent), so it
+    // is not among the keys here. The rest of the number grammar: webkitNumberFields.
+    await win.session.keys("abc-x+");
     expect(await minutes.property("value")).toBe(String(suggested.minutes));
     await win.session.keys("5");
     expect(await minutes.property("value")).toBe(`${suggested.minutes}5`);

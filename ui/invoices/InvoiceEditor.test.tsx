@@ -160,7 +160,7 @@ describe("InvoiceEditor create mode", () => {
     expect(await screen.findByText(/^No approved billable hours for Nobody in the period\./)).toBeInTheDocument();
     expect(create).toBeDisabled();
     await userEvent.click(screen.getByRole("button", { name: "Add line" }));
-    expect(screen.getByLabelText("Hourly rate")).toHaveValue(0);
+    expect(screen.getByLabelText("Hourly rate")).toHaveValue("0");
     await userEvent.type(screen.getByLabelText("Hourly rate"), "950");
     await userEvent.clear(screen.getByLabelText("Hours"));
     expect(within(screen.getByLabelText("Hours").parentElement!).getByText("0,00 kr")).toBeInTheDocument();

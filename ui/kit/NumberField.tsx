@@ -1,69 +1,115 @@
-import { useEffect, useRef, useState, type ChangeEvent, type InputHTMLAttributes } from "react";
+import { useEffect, useRef, useState, type ChangeEvent, type FocusEvent, type InputHTMLAttributes, type KeyboardEvent } from "react";
+import { asNumberInsertion, isNumberSoFar, steppedText, withInsertion } from "./numberText";
 
-/** True when every character of an insertion may enter the field. */
-export function insertable(text: string, decimals: boolean): boolean {
-  return (decimals ? /^[0-9.]*$/ : /^[0-9]*$/).test(text);
+// Insertions whose place is the selection, so the text they leave can be told first.
+// A drop lands where the pointer is and a composition is not cancellable: those are
+// checked once they are in (see `accepts`).
+const CHECKED_FIRST = new Set(["insertText", "insertFromPaste", "insertReplacementText"]);
+
+/**
+ * Puts a point in place of the selection through the engine's own editing (so undo and
+ * the input event are the ordinary ones); where the engine has no editing commands,
+ * by hand, with the input event a typed key would give.
+ */
+function insertPoint(input: HTMLInputElement, start: number, end: number): void {
+  if (document.execCommand?.("insertText", false, ".")) return;
+  input.setRangeText(".", start, end, "end");
+  input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: "." }));
 }
 
 /**
- * Keeps anything but digits (and, in a field of decimals, the decimal point) out of a
- * number input, typed, pasted or dropped. The web views differ: one lets letters into
- * a number input and reports its value as "", which reads as an emptied field; the
- * other drops a comma and keeps the keys after it.
+ * Keeps a number field's text a number, or the start of one, through every insertion:
+ * the whole text that an insertion would leave (typed over a selection, pasted,
+ * dropped) is checked, and an insertion that does not fit is refused whole, so the
+ * field keeps its text and nothing is taken out of what was typed. Letters never
+ * enter; a minus, a point and an exponent do where they can stand, and the caller's
+ * rule says what the number is (clamped, rounded or its fallback). A typed comma is
+ * the decimal point; a paste holding a comma is refused. Deleting is never refused.
  *
- * In a field of decimals a typed comma is the decimal point: it is refused and a "."
- * goes in its place at the caret, through the engine's own editing (so undo and the
- * input event are the ordinary ones); Chromium and WebKitGTK both insert it. Where
- * the engine cannot, the comma is only refused. A comma inside a longer insertion (a
- * paste such as "1,234") may be a thousands separator: it is refused whole, so the
- * text stays as it was. A signed field also takes a minus typed into it while empty
- * (the caret of a number input cannot be read, and a minus after digits would leave
- * the field unreadable).
- * Gives the input's ref and inputMode, and the change guard: a change that left the
- * field unreadable anyway (an insertion that could not be refused) is not taken.
+ * Gives the input's ref and inputMode, and the change guard for what could not be
+ * refused before it went in (a drop, a composition, an engine without beforeinput):
+ * such a change is not taken, and the field shows its text as it was.
  */
-export function useNumberInput(decimals: boolean, signed = false) {
+export function useNumberInput(decimals: boolean) {
   const ref = useRef<HTMLInputElement>(null);
   useEffect(() => {
     const input = ref.current;
     if (!input) return;
     const refuse = (e: InputEvent) => {
-      if (!e.inputType.startsWith("insert")) return;
-      const text = e.data ?? e.dataTransfer?.getData("text/plain") ?? "";
-      if (insertable(text, decimals)) return;
-      if (signed && text === "-" && input.value === "" && !input.validity.badInput) return;
+      if (!CHECKED_FIRST.has(e.inputType)) return;
+      const typed = e.data ?? e.dataTransfer?.getData("text/plain") ?? "";
+      const insertion = asNumberInsertion(typed);
+      const start = input.selectionStart ?? input.value.length;
+      const end = input.selectionEnd ?? start;
+      const fits = isNumberSoFar(withInsertion(input.value, start, end, insertion));
+      if (fits && insertion === typed) return;
       e.preventDefault();
-      // execCommand is missing in some test DOMs: the comma is then only refused.
-      if (decimals && e.inputType === "insertText" && text === ",") document.execCommand?.("insertText", false, ".");
+      if (fits) insertPoint(input, start, end);
     };
     input.addEventListener("beforeinput", refuse);
     return () => input.removeEventListener("beforeinput", refuse);
-  }, [decimals, signed]);
-  const accepts = (e: ChangeEvent<HTMLInputElement>) => !e.target.validity.badInput;
+  }, []);
+  const accepts = (e: ChangeEvent<HTMLInputElement>) => {
+    const kind = (e.nativeEvent as Partial<InputEvent>).inputType ?? "";
+    return kind.startsWith("delete") || kind.startsWith("history") || isNumberSoFar(e.target.value);
+  };
   return { ref, accepts, inputMode: decimals ? ("decimal" as const) : ("numeric" as const) };
+}
+
+/**
+ * The text a field shows over a value kept elsewhere: the typed text while the value
+ * is still the one it stood for when typed, the value's own text otherwise (a
+ * reload, a discard) and from the moment the edit ends, so a field never goes on
+ * showing a text its rule read as something else (12.6 minutes stored as 13).
+ */
+export function useTypedText(valueText: string) {
+  const [typed, setTyped] = useState<{ text: string; standsFor: string } | null>(null);
+  return {
+    shown: typed !== null && typed.standsFor === valueText ? typed.text : valueText,
+    /** The field now shows `text`, which stands for the value `standsFor`. */
+    type: (text: string, standsFor: string) => setTyped({ text, standsFor }),
+    commit: () => setTyped(null),
+  };
 }
 
 export interface NumberTextFieldProps extends Omit<InputHTMLAttributes<HTMLInputElement>, "type" | "value" | "onChange"> {
   value: string;
-  /**
-   * The value is a decimal number (a rate, a percentage): the field takes a point, and
-   * a comma as the point. Without it the field takes digits only (days, counters),
-   * whatever its step.
-   */
+  /** The value is a decimal number (a rate, a percentage): the keyboard offered has a point. */
   decimals?: boolean;
-  /** The field also takes a minus, typed into it while empty. */
-  signed?: boolean;
   /** The field's text after each change it takes. */
   onChange: (text: string) => void;
 }
 
-/** A number input over its raw text, taking digits only (and a point where it holds decimals). */
-export function NumberTextField({ onChange, decimals = false, signed = false, ...rest }: NumberTextFieldProps) {
-  const { ref, accepts, inputMode } = useNumberInput(decimals, signed);
-  return <input {...rest} ref={ref} type="number" inputMode={inputMode} onChange={(e) => accepts(e) && onChange(e.target.value)} />;
+const bound = (b: number | string | undefined) => (b === undefined || b === "" ? undefined : Number(b));
+
+/**
+ * A text input over its raw text that takes only a number, or the start of one. The
+ * arrow keys step it as they step a number input: by `step` (1 when it is none or
+ * "any"), within `min` and `max`.
+ */
+export function NumberTextField({ onChange, onKeyDown, decimals = false, ...rest }: NumberTextFieldProps) {
+  const { ref, accepts, inputMode } = useNumberInput(decimals);
+  const stepBy = (e: KeyboardEvent<HTMLInputElement>) => {
+    onKeyDown?.(e);
+    if (e.defaultPrevented || (e.key !== "ArrowUp" && e.key !== "ArrowDown")) return;
+    e.preventDefault();
+    const step = Number(rest.step) || 1;
+    onChange(steppedText(rest.value, step, e.key === "ArrowUp" ? 1 : -1, bound(rest.min), bound(rest.max)));
+  };
+  return (
+    <input
+      {...rest}
+      ref={ref}
+      type="text"
+      inputMode={inputMode}
+      autoComplete="off"
+      onKeyDown={stepBy}
+      onChange={(e) => accepts(e) && onChange(e.target.value)}
+    />
+  );
 }
 
-export interface NumberFieldProps extends Omit<NumberTextFieldProps, "value" | "onChange" | "decimals" | "signed"> {
+export interface NumberFieldProps extends Omit<NumberTextFieldProps, "value" | "onChange" | "decimals"> {
   value: number;
   /** The number a typed text stands for, by the caller's rule (an empty field included). */
   read: (text: string) => number;
@@ -71,24 +117,25 @@ export interface NumberFieldProps extends Omit<NumberTextFieldProps, "value" | "
 }
 
 /**
- * A number input that shows what was typed: an emptied field stays empty and "900"
- * never turns into "0900", while the caller stores the number its rule reads. A value
- * that the typed text does not stand for (a reload, a discard) replaces the text.
- * Any number may be typed, with a point or a minus: the rule says what it stands for
- * (12.6 minutes rounded to 13, a negative rate held at 0).
+ * A number field that shows what was typed while it is typed: an emptied field stays
+ * empty and "900" never turns into "0900", while the caller stores the number its rule
+ * reads. When the edit ends the field shows that number (-5 as a rate held at 0).
  */
-export function NumberField({ value, read, onChange, ...rest }: NumberFieldProps) {
-  const [text, setText] = useState(() => String(value));
-  const shown = read(text) === value ? text : String(value);
+export function NumberField({ value, read, onChange, onBlur, ...rest }: NumberFieldProps) {
+  const text = useTypedText(String(value));
   return (
     <NumberTextField
       {...rest}
       decimals
-      signed
-      value={shown}
+      value={text.shown}
       onChange={(typed) => {
-        setText(typed);
-        onChange(read(typed));
+        const number = read(typed);
+        text.type(typed, String(number));
+        onChange(number);
+      }}
+      onBlur={(e: FocusEvent<HTMLInputElement>) => {
+        text.commit();
+        onBlur?.(e);
       }}
     />
   );

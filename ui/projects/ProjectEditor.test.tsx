@@ -72,7 +72,7 @@ describe("ProjectEditor save button", () => {
     expect(onSave).toHaveBeenCalledWith(expect.objectContaining({ rate: 0, min_minutes: 13 }));
   });
 
-  it("takes a point in the rate and in the minimum, which is then rounded to whole minutes", async () => {
+  it("takes a point in the rate and in the minimum, which is then rounded to whole minutes and shown so", async () => {
     const { user, onSave } = open(stored);
     await user.clear(field("Hourly rate"));
     await user.type(field("Hourly rate"), "95.5");
@@ -80,6 +80,9 @@ describe("ProjectEditor save button", () => {
     await user.type(field("Minimum billing (minutes)"), "12.6");
     expect(field("Hourly rate")).toHaveDisplayValue("95.5");
     expect(field("Minimum billing (minutes)")).toHaveDisplayValue("12.6");
+    // Once the edit ends the field shows the whole minutes it stands for.
+    await user.click(field("Hourly rate"));
+    expect(field("Minimum billing (minutes)")).toHaveDisplayValue("13");
     await user.click(screen.getByRole("button", { name: "Save changes" }));
     expect(onSave).toHaveBeenCalledWith(expect.objectContaining({ rate: 95.5, min_minutes: 13 }));
   });

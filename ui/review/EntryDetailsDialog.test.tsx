@@ -158,7 +158,7 @@ describe("creating a project from the dialog", () => {
     const editor = screen.getByRole("dialog", { name: "New project" });
     expect(within(editor).getByLabelText("Project name")).toHaveValue(name);
     expect(within(editor).getByLabelText(/Keywords/)).toHaveValue(keywords);
-    expect(within(editor).getByLabelText(/Minimum billing/)).toHaveValue(30);
+    expect(within(editor).getByLabelText(/Minimum billing/)).toHaveValue("30");
   });
 
   it("lets the editor take Escape, then returns to the dialog", async () => {

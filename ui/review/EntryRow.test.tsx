@@ -149,7 +149,7 @@ describe("EntryInlineEditor through the row", () => {
     const { onApprove, onSave, onDelete, onDismiss, onRestore, onOpen } = row;
     const actions = { onApprove, onSave, onDelete, onDismiss, onRestore, onOpen };
     row.rerender(<EntryRow entry={{ ...entry, minutes: 90 }} projects={[makeProject()]} first {...actions} />);
-    expect(screen.getByLabelText("Minutes")).toHaveValue(90);
+    expect(screen.getByLabelText("Minutes")).toHaveValue("90");
     expect(screen.getByLabelText("Description")).toHaveValue("Checkout work");
   });
 

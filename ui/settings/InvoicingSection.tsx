@@ -1,13 +1,13 @@
-import { NumberTextField } from "../kit/NumberField";
 import { Dropdown, type DropdownOption } from "./Dropdown";
+import { NumberSettingField } from "./NumberSettingField";
+import type { NumberSettingRule } from "./numberSetting";
 import { CURRENCY_OPTIONS, INVOICE_LANGUAGE_OPTIONS } from "./options";
 import { MONO_INPUT, SettingsCard, SettingsField, SettingsSection, TEXT_INPUT } from "../kit/settingsParts";
 import type { SectionProps } from "./sectionProps";
 
 type Field =
   | { label: string; key: string; kind: "text" | "mono" | "area" }
-  // decimals: the value is a decimal number (a rate, a percentage), not a whole one.
-  | { label: string; key: string; kind: "number"; min?: number; max?: number; step?: number | "any"; decimals?: boolean }
+  | ({ label: string; key: string; kind: "number"; step?: number } & NumberSettingRule)
   | { label: string; key: string; kind: "dropdown"; options: readonly DropdownOption[] };
 
 const CARDS: Field[][][] = [
@@ -24,21 +24,24 @@ const CARDS: Field[][][] = [
   ],
   [
     [
-      { label: "Default rate", key: "biz_default_rate", kind: "number", min: 0, step: 50, decimals: true },
-      { label: "VAT %", key: "biz_vat_rate", kind: "number", min: 0, max: 100, step: "any", decimals: true },
+      { label: "Default rate", key: "biz_default_rate", kind: "number", min: 0, step: 50 },
+      { label: "VAT %", key: "biz_vat_rate", kind: "number", min: 0, max: 100 },
       { label: "Currency", key: "biz_currency", kind: "dropdown", options: CURRENCY_OPTIONS },
-      { label: "Due days", key: "biz_payment_days", kind: "number", min: 0 },
+      { label: "Due days", key: "biz_payment_days", kind: "number", min: 0, whole: true },
     ],
     [
       { label: "Invoice language", key: "biz_invoice_language", kind: "dropdown", options: INVOICE_LANGUAGE_OPTIONS },
-      { label: "Next invoice number", key: "invoice_next_number", kind: "number", min: 1 },
+      { label: "Next invoice number", key: "invoice_next_number", kind: "number", min: 1, whole: true },
     ],
   ],
 ];
 
 const COLUMNS: Record<number, string> = { 1: "grid-cols-1", 2: "grid-cols-2", 4: "grid-cols-4" };
 
-/** Every field stores the input's raw text; number bounds only guide the stepper. */
+/**
+ * Every text field stores the input's raw text; a number field stores the number its
+ * rule reads, within its bounds (whole days and invoice numbers rounded).
+ */
 export function InvoicingSection({ value, onChange }: SectionProps) {
   const control = (f: Field, id: string) => {
     const common = { id, value: value(f.key) };
@@ -49,7 +52,7 @@ export function InvoicingSection({ value, onChange }: SectionProps) {
       case "area":
         return <textarea {...common} rows={2} className={`${TEXT_INPUT} resize-y`} onChange={(e) => write(e.target.value)} />;
       case "number":
-        return <NumberTextField {...common} min={f.min} max={f.max} step={f.step} decimals={f.decimals} className={`${MONO_INPUT} text-right`} onChange={write} />;
+        return <NumberSettingField {...common} min={f.min} max={f.max} step={f.step} whole={f.whole} decimals={!f.whole} className={`${MONO_INPUT} text-right`} onChange={write} />;
       default:
         return <input {...common} type="text" className={f.kind === "mono" ? MONO_INPUT : TEXT_INPUT} onChange={(e) => write(e.target.value)} />;
     }

@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
+import { useState } from "react";
 import { describe, expect, it, vi } from "vitest";
 import type { Backend } from "../store/backend";
 import type { SettingsMap, TrackingStatus } from "../store/types";
@@ -18,7 +19,17 @@ function fakeBackend(autostart: { enabled?: Promise<boolean>; set?: (on: boolean
   } as unknown as Backend & { setAutostart: ReturnType<typeof vi.fn> };
 }
 
-function renderView(opts: { settings?: SettingsMap; live?: boolean; status?: TrackingStatus | null; backend?: Backend } = {}) {
+/** The view over settings that its writes change, as the root holds them. */
+function Held({ props, onWrite }: { props: Parameters<typeof SettingsView>[0]; onWrite: (key: string, value: string) => Promise<void> }) {
+  const [settings, setSettings] = useState(props.settings);
+  const onChange = async (key: string, value: string) => {
+    setSettings((s) => ({ ...s, [key]: value }));
+    await onWrite(key, value);
+  };
+  return <SettingsView {...props} settings={settings} onChange={onChange} />;
+}
+
+function renderView(opts: { settings?: SettingsMap; live?: boolean; status?: TrackingStatus | null; backend?: Backend; held?: boolean } = {}) {
   const onChange = vi.fn(async () => {});
   const onTogglePaused = vi.fn(async () => {});
   const updates = createUpdates({
@@ -38,7 +49,8 @@ function renderView(opts: { settings?: SettingsMap; live?: boolean; status?: Tra
     onSeedDemo: vi.fn(async () => {}),
     onClearDay: vi.fn(async () => {}),
   };
-  const view = render(<SettingsView {...props} backend={opts.backend ?? fakeBackend()} updates={updates} />);
+  const full = { ...props, backend: opts.backend ?? fakeBackend(), updates };
+  const view = render(opts.held ? <Held props={full} onWrite={onChange} /> : <SettingsView {...full} />);
   const open = (label: string) => fireEvent.click(within(screen.getByRole("navigation", { name: "Settings sections" })).getByRole("button", { name: label }));
   return { ...view, props, onChange, onTogglePaused, updates, open };
 }
@@ -190,20 +202,39 @@ describe("SettingsView", () => {
     expect(screen.getByLabelText("Invoice language")).toHaveTextContent("Norsk");
   });
 
-  it.each([
-    ["Due days", "biz_payment_days", "145"],
-    ["Next invoice number", "invoice_next_number", "10015"],
-    ["Default rate", "biz_default_rate", "1200.5"],
-    ["VAT %", "biz_vat_rate", "25.5"],
-  ])("the number field %s takes no letter or sign, and a point only when it holds a decimal number", async (label, key, written) => {
-    const { open, onChange } = renderView();
+  // [field, key, edit over the whole text, what, shown while typing, last text stored (null: none), shown once the edit ends]
+  it.each<[string, string, "type" | "paste", string, string, string | null, string]>([
+    ["Due days", "biz_payment_days", "type", "2.5", "2.5", "3", "3"],
+    ["Due days", "biz_payment_days", "type", "2,5", "2.5", "3", "3"],
+    ["Due days", "biz_payment_days", "type", "-5", "-5", "0", "0"],
+    ["Due days", "biz_payment_days", "type", "abc", "14", null, "14"],
+    ["Due days", "biz_payment_days", "paste", "1,234", "14", null, "14"],
+    ["Due days", "biz_payment_days", "paste", "2.5", "2.5", "3", "3"],
+    ["Default rate", "biz_default_rate", "type", "1e3", "1e3", "1000", "1000"],
+    ["Default rate", "biz_default_rate", "type", "-5", "-5", "0", "0"],
+    ["Default rate", "biz_default_rate", "type", "1,5", "1.5", "1.5", "1.5"],
+    ["Default rate", "biz_default_rate", "paste", "1 200", "1200", null, "1200"],
+    ["VAT %", "biz_vat_rate", "type", "12.5", "12.5", "12.5", "12.5"],
+    ["VAT %", "biz_vat_rate", "type", "150", "150", "100", "100"],
+    ["Next invoice number", "invoice_next_number", "type", "2001.4", "2001.4", "2001", "2001"],
+    ["Next invoice number", "invoice_next_number", "type", "-", "-", null, "1001"],
+  ])("the number field %s (%s), given %s %j, shows it and stores its rule's reading", async (label, key, how, what, shown, stored, committed) => {
+    const { open, onChange } = renderView({ held: true });
     open("Invoicing");
     const user = userEvent.setup();
-    const field = screen.getByLabelText(label);
-    await user.type(field, "abc-e+,");
-    expect(onChange).not.toHaveBeenCalled();
-    await user.type(field, ".5");
-    expect(onChange).toHaveBeenLastCalledWith(key, written);
+    const field = screen.getByLabelText(label) as HTMLInputElement;
+    const all = { initialSelectionStart: 0, initialSelectionEnd: field.value.length };
+    if (how === "type") await user.type(field, what, all);
+    else {
+      await user.click(field);
+      field.select();
+      await user.paste(what);
+    }
+    expect(field).toHaveDisplayValue(shown);
+    if (stored === null) expect(onChange).not.toHaveBeenCalled();
+    else expect(onChange).toHaveBeenLastCalledWith(key, stored);
+    fireEvent.blur(field);
+    expect(field).toHaveDisplayValue(committed);
   });
 
   it.each([
