@@ -17,12 +17,13 @@ namespace {
 
 // Operations the page can reach. Anything else (process exit, clipboard read,
 // hiding, closing, moving, retitling or focusing the window) is refused.
-constexpr std::array<std::string_view, 19> kGranted = {
+constexpr std::array<std::string_view, 20> kGranted = {
     "app:data_painted",
     "app:version",
     "clipboard:write_text",
     "dialog:save",
     "http:fetch",
+    "http:ack",
     "http:cancel",
     "opener:open_url",
     "opener:open_path",

@@ -16,7 +16,7 @@ namespace {
 TEST(Capabilities, grants_the_operations_the_interface_uses_and_refuses_the_rest) {
   Capabilities caps{config::granted_operations()};
   for (const char* op : {"clipboard:write_text", "dialog:save", "opener:open_url", "opener:open_path",
-                         "opener:reveal_path", "http:fetch", "http:cancel", "process:restart", "app:version", "app:data_painted",
+                         "opener:reveal_path", "http:fetch", "http:ack", "http:cancel", "process:restart", "app:version", "app:data_painted",
                          "window:set_size", "window:set_min_size", "window:set_resizable", "window:center",
                          "window:start_dragging", "window:toggle_maximize", "updater:check",
                          "updater:download_and_install", "updater:state"}) {

@@ -304,6 +304,70 @@ TEST_F(HttpClientTest, refuses_header_injection_and_reused_ids) {
   EXPECT_EQ((*a.head)->status, 204);
 }
 
+// The headers that frame the exchange or name its origin are the client's, as
+// in a browser's fetch; those the system's own callers send pass as written.
+struct HeaderCase {
+  const char* name;
+  const char* value;
+  bool allowed;
+};
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+
+class RequestHeader : public HttpClientTest, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(RequestHeader, is_refused_naming_it_before_any_connection_unless_the_caller_may_set_it) {
+  const HeaderCase& c = GetParam();
+  LocalServer server(8791, [](const ReceivedRequest&, const Send& send) { send("HTTP/1.1 204 No Content\r\n\r\n"); });
+  HttpClient client(scope, loop.post());
+  Seen seen;
+  HttpRequest request = post("http://127.0.0.1:8791/v1/messages", "{}", {{"Content-Type", "application/json"}});
+  request.headers.emplace_back(c.name, c.value);
+  auto started = client.start(23, request, record(seen));
+  if (!c.allowed) {
+    ASSERT_FALSE(started.ok());
+    EXPECT_EQ(started.error().message, std::string("request header not allowed: ") + c.name);
+    EXPECT_EQ(server.connections(), 0);
+    return;
+  }
+  ASSERT_TRUE(started.ok()) << started.error().message;
+  ASSERT_TRUE(loop.run_until([&] { return seen.settled(); }));
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_NE(server.requests()[0].head.find(std::string("\r\n") + c.name + ": " + c.value), std::string::npos)
+      << server.requests()[0].head;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RequestHeader,
+    ::testing::Values(
+        HeaderCase{"Host", "127.0.0.1:8792", false}, HeaderCase{"host", "evil.example", false},
+        HeaderCase{"Content-Length", "0", false}, HeaderCase{"Transfer-Encoding", "chunked", false},
+        HeaderCase{"Connection", "close", false}, HeaderCase{"Keep-Alive", "timeout=5", false},
+        HeaderCase{"Upgrade", "websocket", false}, HeaderCase{"TE", "trailers", false},
+        HeaderCase{"Trailer", "x-sum", false}, HeaderCase{"Expect", "100-continue", false},
+        HeaderCase{"Proxy-Authorization", "Basic eDp5", false}, HeaderCase{"proxy-connection", "keep-alive", false},
+        HeaderCase{"Sec-Fetch-Site", "none", false}, HeaderCase{"SEC-CH-UA", "x", false},
+        HeaderCase{"Cookie", "sid=1", false}, HeaderCase{"Cookie2", "$Version=1", false},
+        HeaderCase{"Set-Cookie", "sid=1", false}, HeaderCase{"Date", "Tue, 15 Nov 1994 08:12:31 GMT", false},
+        HeaderCase{"Via", "1.1 proxy", false}, HeaderCase{"Referer", "https://evil.example/", false},
+        HeaderCase{"Origin", "https://evil.example", false}, HeaderCase{"Accept-Charset", "utf-8", false},
+        HeaderCase{"Accept-Encoding", "identity", false}, HeaderCase{"DNT", "1", false},
+        HeaderCase{"Access-Control-Request-Method", "PUT", false},
+        HeaderCase{"X-HTTP-Method-Override", "TRACE", false},
+        // What the drafts and the calendar send.
+        HeaderCase{"Authorization", "Bearer ya29.token", true}, HeaderCase{"x-api-key", "sk-ant-key", true},
+        HeaderCase{"anthropic-version", "2023-06-01", true},
+        HeaderCase{"anthropic-dangerous-direct-browser-access", "true", true},
+        HeaderCase{"ai-gateway-protocol-version", "0.0.1", true},
+        HeaderCase{"ai-language-model-id", "anthropic/claude-haiku-4.5", true},
+        HeaderCase{"user-agent", "ai-sdk/anthropic/2.0.0", true}, HeaderCase{"Accept", "application/json", true},
+        // Names that only begin like a refused one.
+        HeaderCase{"Hostname", "a", true}, HeaderCase{"Secret-Token", "b", true}, HeaderCase{"Proxyish", "c", true}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      std::replace(name.begin(), name.end(), '-', '_');
+      return name;
+    });
+
 // A method is sent as written on the request line: only a token may be.
 class HttpMethod : public HttpClientTest, public ::testing::WithParamInterface<std::string> {};
 
@@ -361,7 +425,7 @@ TEST_P(RedirectCredentials, follow_only_within_the_origin) {
   Seen seen;
   HttpRequest request = get("http://127.0.0.1:8791/start");
   request.headers = {{"Authorization", "Bearer ya29.token"}, {"X-API-Key", "sk-ant-key"},
-                     {"Cookie", "sid=1"}, {"anthropic-version", "2023-06-01"}};
+                     {"anthropic-version", "2023-06-01"}};
   ASSERT_TRUE(client.start(22, request, record(seen)).ok());
   ASSERT_TRUE(loop.run_until([&] { return seen.settled(); }));
   ASSERT_TRUE(seen.head && seen.head->ok());
@@ -369,7 +433,7 @@ TEST_P(RedirectCredentials, follow_only_within_the_origin) {
   ASSERT_EQ(received.size(), 2u);
   const std::string& second = received[1].head;
   EXPECT_TRUE(second.starts_with("GET /next HTTP/1.1\r\n")) << second;
-  for (const char* line : {"Authorization: Bearer ya29.token\r\n", "X-API-Key: sk-ant-key\r\n", "Cookie: sid=1\r\n"}) {
+  for (const char* line : {"Authorization: Bearer ya29.token\r\n", "X-API-Key: sk-ant-key\r\n"}) {
     EXPECT_EQ(second.find(line) != std::string::npos, c.credentials_follow) << line << second;
   }
   EXPECT_NE(second.find("\r\nanthropic-version: 2023-06-01"), std::string::npos) << second;  // the last header: no CRLF after it

@@ -20,7 +20,8 @@ class LocalServer {
  public:
   // The handler writes the whole response with send(); returning closes the
   // connection.
-  using Handler = std::function<void(const ReceivedRequest&, const std::function<bool(const std::string&)>& send)>;
+  using Send = std::function<bool(const std::string&)>;
+  using Handler = std::function<void(const ReceivedRequest&, const Send& send)>;
 
   // port 0 takes any free port; port() tells which.
   LocalServer(int port, Handler handler);

@@ -17,11 +17,13 @@ class Loop {
       cv_.notify_one();
     };
   }
-  // Runs events until done() holds; false on time-out.
+  // Runs events until done() holds; false on time-out, also while events keep
+  // coming.
   bool run_until(const std::function<bool()>& done,
                  std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
       std::unique_lock lock(mutex_);
       if (!cv_.wait_until(lock, deadline, [&] { return !queue_.empty(); })) return false;
       auto fn = std::move(queue_.front());

@@ -8,10 +8,12 @@
 //   opener:open_url {url}                           → null (URL within the opener's scope)
 //   opener:open_path {path}, opener:reveal_path {paths}
 //                                                   → null (paths the save dialog returned)
-//   http:fetch {rid, url, method, headers, body}    → {status, statusText, url, headers};
+//   http:fetch {rid, url, method, headers, body, maxBytes?}
+//                                                   → {status, statusText, url, headers};
 //       the body follows as events on "http:body:<rid>": {chunk: Base64}…, then
-//       {end: true} or {error: text}
-//   http:cancel {rid}                               → null
+//       {end: true} or {error: text}; no more than 1 MiB is sent ahead of what
+//       http:ack has taken back
+//   http:ack {rid, bytes}, http:cancel {rid}        → null
 //   process:restart {}, app:version {}              → null, "0.1.3"
 //   app:data_painted {}                             → null (the first day data is on screen)
 //   updater:check {}                                → null or {version, currentVersion, date, body}

@@ -102,6 +102,43 @@ describe("fetch through the shell", () => {
   });
 });
 
+describe("holding the shell to what the page reads", () => {
+  it("passes the caller's byte bound, and none when it gives none", async () => {
+    const bridge = installFakeBridge((m) => (m.cmd === "http:fetch" ? okHead() : { ok: null }));
+    await fetch("https://calendar.google.com/feed.ics", { maxBytes: 20 * 1024 * 1024 });
+    await fetch("https://calendar.google.com/feed.ics");
+    expect(bridge.sent[0].args.maxBytes).toBe(20 * 1024 * 1024);
+    expect(bridge.sent[1].args).not.toHaveProperty("maxBytes");
+  });
+
+  it("acknowledges what the reader has taken, not what has arrived, in steps of 256 KiB", async () => {
+    const bridge = installFakeBridge((m) => (m.cmd === "http:fetch" ? okHead() : { ok: null }));
+    const response = await fetch("https://calendar.google.com/feed.ics");
+    const channel = channelOf(bridge.sent[0]);
+    const acks = () => bridge.sent.filter((m) => m.cmd === "http:ack").map((m) => m.args);
+    const piece = (kib: number) => ({ chunk: b64("x".repeat(kib * 1024)) });
+    const reader = response.body!.getReader();
+
+    for (let i = 0; i < 3; i++) bridge.emit(channel, piece(128));
+    await tick();
+    expect(acks()).toEqual([]);
+    for (let i = 0; i < 3; i++) expect((await reader.read()).value!.byteLength).toBe(128 * 1024);
+    // The reader now waits on an empty queue: all three were taken.
+    const next = reader.read();
+    await tick();
+    expect(acks()).toEqual([{ rid: bridge.sent[0].args.rid, bytes: 384 * 1024 }]);
+
+    bridge.emit(channel, piece(64));
+    await next;
+    const last = reader.read();
+    await tick();
+    expect(acks()).toHaveLength(1); // 64 KiB is under a step
+    bridge.emit(channel, { end: true });
+    expect((await last).done).toBe(true);
+    expect(acks()).toHaveLength(1);
+  });
+});
+
 describe("cancelling", () => {
   it("an already aborted signal sends nothing", async () => {
     const bridge = installFakeBridge();

@@ -4,7 +4,9 @@ import { invoke } from "./core";
 // fetch() through the shell's HTTP client: the request leaves from the native
 // side, held to the URL allow-list ("url not allowed on the configured scope: "
 // + URL), and the body streams back chunk by chunk as events on
-// "http:body:<rid>", so server-sent events arrive as they are sent.
+// "http:body:<rid>", so server-sent events arrive as they are sent. The shell
+// holds back what the body's reader has not taken (acknowledged with
+// http:ack), and ends the transfer once the body passes its bound.
 
 interface ResponseHead {
   status: number;
@@ -14,6 +16,16 @@ interface ResponseHead {
 }
 
 type BodyEvent = { chunk: string } | { end: true } | { error: string };
+
+/** fetch's options, and the most body bytes this caller will read. */
+export interface ShellRequestInit extends RequestInit {
+  /** Past this many (decoded) bytes the shell ends the transfer and the body fails. */
+  maxBytes?: number;
+}
+
+// The reader's progress is acknowledged in steps of this, well under the shell's
+// window of 1 MiB: a step larger than the window would wait for itself.
+const ACK_BYTES = 256 * 1024;
 
 const NULL_BODY_STATUS = new Set([101, 103, 204, 205, 304]);
 
@@ -44,7 +56,7 @@ function abortReason(signal: AbortSignal): unknown {
  * shell's plain text (a refused URL, a network error); an abort rejects with the
  * signal's reason, and stops the transfer.
  */
-export async function fetch(input: RequestInfo | URL, init?: RequestInit): Promise<Response> {
+export async function fetch(input: RequestInfo | URL, init?: ShellRequestInit): Promise<Response> {
   const request = new Request(input, init);
   const signal = init?.signal ?? (input instanceof Request ? input.signal : undefined);
   if (signal?.aborted) throw abortReason(signal);
@@ -57,10 +69,14 @@ export async function fetch(input: RequestInfo | URL, init?: RequestInit): Promi
 
   let controller!: ReadableStreamDefaultController<Uint8Array>;
   let settled = false;
+  let enqueued = 0;
+  let acknowledged = 0;
   const stop = bridge.on(`http:body:${rid}`, (payload) => {
     const event = payload as BodyEvent;
     if ("chunk" in event) {
-      controller.enqueue(fromBase64(event.chunk));
+      const chunk = fromBase64(event.chunk);
+      enqueued += chunk.byteLength;
+      controller.enqueue(chunk);
       return;
     }
     settled = true;
@@ -69,17 +85,28 @@ export async function fetch(input: RequestInfo | URL, init?: RequestInit): Promi
     if ("error" in event) controller.error(event.error);
     else controller.close();
   });
-  const body = new ReadableStream<Uint8Array>({
-    start(c) {
-      controller = c;
+  // With a high-water mark of 0, pull runs when the reader waits on an empty
+  // queue; what is queued unread is minus the desired size.
+  const body = new ReadableStream<Uint8Array>(
+    {
+      start(c) {
+        controller = c;
+      },
+      pull(c) {
+        const taken = enqueued + Math.min(c.desiredSize ?? 0, 0);
+        if (settled || taken - acknowledged < ACK_BYTES) return;
+        void invoke("http:ack", { rid, bytes: taken - acknowledged }).catch(() => undefined);
+        acknowledged = taken;
+      },
+      cancel() {
+        if (settled) return;
+        settled = true;
+        stop();
+        void cancel();
+      },
     },
-    cancel() {
-      if (settled) return;
-      settled = true;
-      stop();
-      void cancel();
-    },
-  });
+    { highWaterMark: 0, size: (chunk) => chunk.byteLength },
+  );
   let rejectHead: (reason: unknown) => void = () => {};
   const aborted = new Promise<never>((_, reject) => (rejectHead = reject));
   aborted.catch(() => undefined); // an abort after the head has nobody waiting here
@@ -103,6 +130,7 @@ export async function fetch(input: RequestInfo | URL, init?: RequestInit): Promi
         method: request.method,
         headers: [...request.headers],
         body: bytes && bytes.length > 0 ? toBase64(bytes) : null,
+        ...(init?.maxBytes === undefined ? {} : { maxBytes: init.maxBytes }),
       }),
       aborted,
     ]);

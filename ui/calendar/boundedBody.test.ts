@@ -26,6 +26,6 @@ it("an endless body through the shell is cancelled at the bound and its listener
   }
   await expect(reading).rejects.toThrow("the calendar feed is larger than 20 MiB");
   expect(sent).toBe(21);
-  expect(bridge.sent.map((m) => m.cmd)).toEqual(["http:fetch", "http:cancel"]);
+  expect(bridge.sent.map((m) => m.cmd).filter((cmd) => cmd !== "http:ack")).toEqual(["http:fetch", "http:cancel"]);
   expect(bridge.listenerCount()).toBe(0);
 });

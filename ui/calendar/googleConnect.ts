@@ -1,7 +1,7 @@
 // Connecting a Google Calendar: the browser sign-in caught by the core's loopback
 // listener, the code exchange, and the stored tokens. One flow at a time.
 import { authorizationUrl } from "./authorizationUrl";
-import { dropBody, googleJson } from "./boundedBody";
+import { dropBody, GOOGLE_ANSWER_LIMIT, googleJson } from "./boundedBody";
 import { googleEndpoints } from "./googleEndpoints";
 import { postTokenForm, storeAccessToken, textOf, type TokenAnswer } from "./googleTokens";
 import { createPkcePair, randomToken } from "./pkce";
@@ -21,7 +21,7 @@ export function pendingGoogleConnect(): Promise<string> | null {
 async function primaryCalendarId(accessToken: string): Promise<string> {
   let response: Response;
   try {
-    response = await resolveFetch()(`${googleEndpoints().api}/calendar/v3/calendars/primary?fields=id`, {
+    response = await resolveFetch(GOOGLE_ANSWER_LIMIT)(`${googleEndpoints().api}/calendar/v3/calendars/primary?fields=id`, {
       headers: { Authorization: `Bearer ${accessToken}` },
     });
   } catch {

@@ -1,5 +1,5 @@
 // The day's events of the primary Google Calendar, recurring ones expanded by Google.
-import { dropBody, googleJson } from "./boundedBody";
+import { dropBody, GOOGLE_ANSWER_LIMIT, googleJson } from "./boundedBody";
 import { clipMeeting, type DayRange } from "./clipMeeting";
 import { googleEndpoints } from "./googleEndpoints";
 import { googleAccessToken } from "./googleTokens";
@@ -45,7 +45,7 @@ export async function fetchGoogleMeetings(
     ["maxResults", "50"],
     ["fields", "items(summary,start,end,status)"],
   ]);
-  const response = await resolveFetch()(`${googleEndpoints().api}/calendar/v3/calendars/primary/events?${query}`, {
+  const response = await resolveFetch(GOOGLE_ANSWER_LIMIT)(`${googleEndpoints().api}/calendar/v3/calendars/primary/events?${query}`, {
     headers: { Authorization: `Bearer ${token}` },
   });
   if (!response.ok) {

@@ -1,6 +1,6 @@
 // Google tokens in the settings (the secret ones live in the credential store):
 // storing an answer, and a valid access token on demand, refreshed when stale.
-import { dropBody, googleJson } from "./boundedBody";
+import { dropBody, GOOGLE_ANSWER_LIMIT, googleJson } from "./boundedBody";
 import { googleEndpoints } from "./googleEndpoints";
 import { resolveFetch } from "./resolveFetch";
 import { backend } from "../kit/ipcBackend";
@@ -28,7 +28,7 @@ export function tokenExpiry(nowMs: number, expiresIn: unknown): string {
 
 /** POSTs a form to the token endpoint. */
 export function postTokenForm(fields: [string, string][]): Promise<Response> {
-  return resolveFetch()(googleEndpoints().token, {
+  return resolveFetch(GOOGLE_ANSWER_LIMIT)(googleEndpoints().token, {
     method: "POST",
     headers: { "Content-Type": "application/x-www-form-urlencoded" },
     body: new URLSearchParams(fields).toString(),

@@ -18,7 +18,7 @@ export const icsFeedCache = new Map<string, CachedFeed>();
 async function download(address: string): Promise<ParsedFeed | null> {
   const url = feedRequestUrl(address);
   if (!url) return null;
-  const response = await resolveFetch()(url);
+  const response = await resolveFetch(FEED_BODY_LIMIT)(url);
   if (!response.ok) {
     dropBody(response);
     return null;

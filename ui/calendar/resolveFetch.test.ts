@@ -22,7 +22,11 @@ it.each([
   const pageFetch = vi.fn(async () => new Response("page"));
   vi.stubGlobal("fetch", pageFetch);
   shellFetch.mockResolvedValue(new Response("shell"));
-  const answer = await resolveFetch()("https://calendar.google.com/x.ics");
+  const answer = await resolveFetch(5000)("https://calendar.google.com/x.ics", { headers: { Accept: "text/calendar" } });
   expect(await answer.text()).toBe(isLive ? "shell" : "page");
-  expect((isLive ? shellFetch : pageFetch).mock.calls[0][0]).toBe("https://calendar.google.com/x.ics");
+  const [url, init] = (isLive ? shellFetch : pageFetch).mock.calls[0] as unknown as [string, RequestInit];
+  expect(url).toBe("https://calendar.google.com/x.ics");
+  expect(init.headers).toEqual({ Accept: "text/calendar" });
+  // The shell ends the transfer at the caller's bound; a page's fetch has none to take.
+  if (isLive) expect(init).toMatchObject({ maxBytes: 5000 });
 });

@@ -5,7 +5,7 @@
 import { installFakeBridge, type Message } from "../../tests/ui/support/api/fakeBridge";
 import type { Envelope } from "../api/bridge";
 import { draftWithAi } from "./aiDrafts";
-import { resolveTransport } from "./transport";
+import { MODEL_ANSWER_LIMIT, resolveTransport } from "./transport";
 import { startScriptedServer, type ScriptedServer } from "../../tests/fakes/scriptedServer";
 import { anthropicStream } from "../../tests/fakes/anthropicWire";
 
@@ -86,6 +86,8 @@ describe("the drafter inside the shell", () => {
     expect(reports[0].streamDone).toBe(false);
     const fetches = bridge.sent.filter((m) => m.cmd === "http:fetch");
     expect(fetches.map((m) => m.args.url)).toEqual([`${server.origin}/v1/messages`]);
+    // The shell stops an answer past the model's bound by itself.
+    expect(fetches[0].args.maxBytes).toBe(MODEL_ANSWER_LIMIT);
     expect(server.requests[0].headers["x-api-key"]).toBe("sk-shell");
   });
 

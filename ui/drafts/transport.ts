@@ -3,9 +3,15 @@
 // in the browser preview through the page's own fetch (the SDK's default).
 import type { Transport } from "./aiDrafts";
 
+/**
+ * The most an answer may bring. 16,000 output tokens streamed one per event, with
+ * each event's JSON around it, come to a few MiB; this is several times that.
+ */
+export const MODEL_ANSWER_LIMIT = 16 * 1024 * 1024;
+
 /** The transport for the page; the shell's HTTP module is loaded on first use. */
 export async function resolveTransport(live: boolean): Promise<Transport> {
   if (!live) return {};
   const http = await import("../api/http");
-  return { fetch: http.fetch };
+  return { fetch: (input, init) => http.fetch(input, { ...init, maxBytes: MODEL_ANSWER_LIMIT }) };
 }

@@ -1,8 +1,11 @@
-// http:fetch {rid, url, method, headers:[[name, value]], body: Base64 or null}
-//   → {status, statusText, url, headers} once the response head arrives; the body
-//   then streams as events on "http:body:<rid>": {chunk: Base64}… then {end: true}
-//   or {error: text}.
-// http:cancel {rid} stops the request or its body.
+// http:fetch {rid, url, method, headers:[[name, value]], body: Base64 or null,
+//   maxBytes?} → {status, statusText, url, headers} once the response head
+//   arrives; the body then streams as events on "http:body:<rid>": {chunk: Base64}…
+//   then {end: true} or {error: text}. The body ends in an error past maxBytes
+//   decoded bytes, and past kPageBodyLimit whatever the page asked.
+// http:ack {rid, bytes}: the page's reader has taken that much more of the body;
+//   no more than the client's window (1 MiB) goes out ahead of it.
+// http:cancel {rid} stops the request or its body, also while it waits for acks.
 // Every URL and redirect target is checked against the allow-list first.
 #include <glib.h>
 
@@ -17,6 +20,9 @@
 
 namespace pelmor::shell {
 namespace {
+
+// No answer the page asks for is near this (a calendar feed is bound at 20 MiB).
+constexpr std::uint64_t kPageBodyLimit = 32 << 20;
 
 std::string base64(const std::string& bytes) {
   char* text = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
@@ -57,6 +63,12 @@ Result<HttpRequest> read_request(const Json& args) {
     if (!body) return body.error();
     request.body = unbase64(*body);
   }
+  if (args.contains("maxBytes")) {
+    auto max_bytes = read_id(args, op, "maxBytes");
+    if (!max_bytes) return max_bytes.error();
+    request.max_bytes = *max_bytes;
+  }
+  request.caller_takes = true;
   return request;
 }
 
@@ -70,7 +82,7 @@ Json head_json(const HttpHead& head) {
 
 void register_http(ComponentTable& table, App& app) {
   static const HttpScope scope(config::http_allow_list());
-  auto client = std::make_shared<HttpClient>(scope, post_to_main);
+  auto client = std::make_shared<HttpClient>(scope, post_to_main, HttpTimeouts{}, HttpLimits{.body = kPageBodyLimit});
   app.http = client;
 
   table.add("http:fetch", [&app, client](const Json& args, ComponentReply reply) {
@@ -96,6 +108,14 @@ void register_http(ComponentTable& table, App& app) {
       return reply(started.error());
     }
     ++app.open_requests;
+  });
+  table.add("http:ack", [client](const Json& args, ComponentReply reply) {
+    auto rid = read_id(args, "http:ack", "rid");
+    if (!rid) return reply(rid.error());
+    auto bytes = read_id(args, "http:ack", "bytes");
+    if (!bytes) return reply(bytes.error());
+    client->taken(*rid, *bytes);
+    reply(Json(nullptr));
   });
   table.add("http:cancel", [client](const Json& args, ComponentReply reply) {
     auto rid = read_id(args, "http:cancel", "rid");

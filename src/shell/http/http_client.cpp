@@ -6,6 +6,9 @@
 #include <cctype>
 #include <optional>
 
+#include "shell/http/body_window.h"
+#include "shell/http/request_headers.h"
+
 namespace pelmor::shell {
 namespace {
 
@@ -21,16 +24,6 @@ bool valid_method(const std::string& method) {
   return !method.empty() && std::all_of(method.begin(), method.end(), is_tchar);
 }
 
-bool valid_header(const Header& h) {
-  auto token_char = [](char c) {
-    auto u = static_cast<unsigned char>(c);
-    return u > 0x20 && u < 0x7f && c != ':';
-  };
-  auto value_char = [](char c) { return c != '\r' && c != '\n' && c != '\0'; };
-  return !h.first.empty() && std::all_of(h.first.begin(), h.first.end(), token_char) &&
-         std::all_of(h.second.begin(), h.second.end(), value_char);
-}
-
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
@@ -40,6 +33,20 @@ std::string lower(std::string s) {
 std::string duration_text(std::chrono::milliseconds d) {
   if (d.count() % 1000 == 0) return std::to_string(d.count() / 1000) + " s";
   return std::to_string(d.count()) + " ms";
+}
+
+// "20 MiB", "64 KiB", or "1000 bytes".
+std::string size_text(std::uint64_t bytes) {
+  if (bytes > 0 && bytes % (1 << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes > 0 && bytes % (1 << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+// The tighter of two bounds, zero meaning none.
+std::uint64_t tighter(std::uint64_t a, std::uint64_t b) {
+  if (a == 0) return b;
+  if (b == 0) return a;
+  return std::min(a, b);
 }
 
 std::string trim(std::string_view s) {
@@ -56,9 +63,17 @@ struct HttpClient::Job {
   HttpRequest request;
   HttpEvents events;
   Url url;
+  std::uint64_t max_bytes = 0;  // zero: none
+  std::shared_ptr<BodyWindow> window;
   std::atomic<bool> cancelled{false};
   std::atomic<bool> finished{false};
   std::thread thread;
+
+  // Also wakes a transfer waiting for its caller, so that it ends now.
+  void stop() {
+    cancelled = true;
+    window->stop();
+  }
 };
 
 namespace {
@@ -73,18 +88,19 @@ struct Hop {
   bool redirect = false;
   bool head_sent = false;
   bool decoded = false;  // curl removed a content-encoding
+  std::uint64_t received = 0;  // decoded body bytes
   // The time-outs: when bytes last moved, and how many had moved then.
   std::chrono::milliseconds stall{0};
   std::optional<Clock::time_point> deadline;
   Clock::time_point moved_at = Clock::now();
   curl_off_t moved = 0;
-  std::string timed_out;  // the failure text once a time-out stopped the hop
+  std::string failure;  // the text once a time-out or a bound stopped the hop
 };
 
 }  // namespace
 
-HttpClient::HttpClient(const HttpScope& scope, Post post, HttpTimeouts timeouts)
-    : scope_(scope), post_(std::move(post)), timeouts_(timeouts) {
+HttpClient::HttpClient(const HttpScope& scope, Post post, HttpTimeouts timeouts, HttpLimits limits)
+    : scope_(scope), post_(std::move(post)), timeouts_(timeouts), limits_(limits) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
 }
 
@@ -94,7 +110,7 @@ HttpClient::~HttpClient() {
     std::lock_guard lock(mutex_);
     jobs.swap(jobs_);
   }
-  for (auto& [id, job] : jobs) job->cancelled = true;
+  for (auto& [id, job] : jobs) job->stop();
   for (auto& [id, job] : jobs) {
     if (job->thread.joinable()) job->thread.join();
   }
@@ -122,12 +138,12 @@ Result<void> HttpClient::start(std::uint64_t id, HttpRequest request, HttpEvents
   // Sent as written on the request line: anything but a token could end the
   // line and start another request or header.
   if (!valid_method(request.method)) return make_error("invalid request method");
-  if (!std::all_of(request.headers.begin(), request.headers.end(), valid_header)) {
-    return make_error("invalid request header");
-  }
+  if (auto headers = check_request_headers(request.headers); !headers) return headers.error();
   reap_finished();
   auto job = std::make_shared<Job>();
   job->id = id;
+  job->max_bytes = tighter(request.max_bytes, limits_.body);
+  job->window = std::make_shared<BodyWindow>(limits_.window);
   job->request = std::move(request);
   job->events = std::move(events);
   job->url = std::move(*url);
@@ -140,12 +156,17 @@ Result<void> HttpClient::start(std::uint64_t id, HttpRequest request, HttpEvents
 
 void HttpClient::cancel(std::uint64_t id) {
   std::lock_guard lock(mutex_);
-  if (auto it = jobs_.find(id); it != jobs_.end()) it->second->cancelled = true;
+  if (auto it = jobs_.find(id); it != jobs_.end()) it->second->stop();
+}
+
+void HttpClient::taken(std::uint64_t id, std::uint64_t bytes) {
+  std::lock_guard lock(mutex_);
+  if (auto it = jobs_.find(id); it != jobs_.end()) it->second->window->release(bytes);
 }
 
 void HttpClient::cancel_all() {
   std::lock_guard lock(mutex_);
-  for (auto& [id, job] : jobs_) job->cancelled = true;
+  for (auto& [id, job] : jobs_) job->stop();
 }
 
 namespace {
@@ -191,13 +212,32 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   return line.size();
 }
 
+// Decoded bytes. Returning anything but the size ends the transfer; waiting
+// here stops curl reading, which backs the sender up through TCP.
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto& hop = *static_cast<Hop*>(user);
-  if (hop.job->cancelled) return 0;
-  if (hop.redirect || !hop.head_sent) return size * count;
-  auto events = hop.job->events;
-  (*hop.post)([events, chunk = std::string(data, size * count)]() mutable { events.chunk(std::move(chunk)); });
-  return size * count;
+  HttpClient::Job& job = *hop.job;
+  const size_t bytes = size * count;
+  if (job.cancelled) return 0;
+  hop.received += bytes;
+  if (job.max_bytes && hop.received > job.max_bytes) {
+    hop.failure = kTooLargeText + size_text(job.max_bytes);
+    return 0;
+  }
+  if (hop.redirect || !hop.head_sent) return bytes;
+  if (!job.window->hold(bytes, hop.deadline)) {
+    if (!job.cancelled) hop.failure = kDeadlineText + duration_text(job.request.deadline);
+    return 0;
+  }
+  hop.moved_at = Clock::now();  // waiting for the caller is no stall of the server
+  auto events = job.events;
+  auto window = job.request.caller_takes ? nullptr : job.window;
+  (*hop.post)([events, window, chunk = std::string(data, bytes)]() mutable {
+    const auto size = chunk.size();
+    events.chunk(std::move(chunk));
+    if (window) window->release(size);
+  });
+  return bytes;
 }
 
 // Called about once a second while nothing moves, more often while bytes flow.
@@ -209,11 +249,11 @@ int on_progress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t 
     hop.moved = down + up;
     hop.moved_at = now;
   } else if (now - hop.moved_at >= hop.stall) {
-    hop.timed_out = kStalledText + duration_text(hop.stall);
+    hop.failure = kStalledText + duration_text(hop.stall);
     return 1;
   }
   if (hop.deadline && now >= *hop.deadline) {
-    hop.timed_out = kDeadlineText + duration_text(hop.job->request.deadline);
+    hop.failure = kDeadlineText + duration_text(hop.job->request.deadline);
     return 1;
   }
   return 0;
@@ -238,7 +278,7 @@ bool same_origin(const Url& a, const Url& b) {
 void drop_credentials(HttpRequest& request) {
   std::erase_if(request.headers, [](const Header& h) {
     const std::string name = lower(h.first);
-    return name == "authorization" || name == "x-api-key" || name == "cookie";
+    return name == "authorization" || name == "x-api-key";
   });
 }
 
@@ -339,7 +379,7 @@ void HttpClient::run(std::shared_ptr<Job> job) {
     auto outcome = perform_hop(request, job->url.serialize(), timeouts_, hop);
 
     if (job->cancelled) return finish(make_error(kCancelledText), hop.head_sent);
-    if (!hop.timed_out.empty()) return finish(make_error(hop.timed_out), hop.head_sent);
+    if (!hop.failure.empty()) return finish(make_error(hop.failure), hop.head_sent);
     if (!outcome.error.empty()) return finish(make_error("request failed: " + outcome.error), hop.head_sent);
     if (!hop.redirect) return finish(Result<void>{}, hop.head_sent);
     if (hop_number >= kMaxRedirects) return finish(make_error("request failed: too many redirects"), false);

@@ -1,6 +1,7 @@
 // The language-model drafter inside the real shell: the page's requests leave
 // through the shell's HTTP component, and partial drafts reach the page while the
-// fake service is still writing its answer.
+// fake service is still writing its answer; a body larger than the shell's window
+// arrives whole as the page reads it, and one past the page's bound fails.
 import { spawn, type ChildProcess } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -35,6 +36,8 @@ it("streams partial drafts into the page before the answer ends", async () => {
   const answer = JSON.stringify({ entries: [draft("ACME", 40, [0]), draft("Mail", 20, [1]), draft("Other", 5, [1])] });
   // Slow enough that a buffered body could only arrive after the stream ended.
   fake.enqueue(anthropicStream(answer, { deltaChars: 8, sliceBytes: 48, delayMs: 60 }));
+  const big = "x".repeat(6 * 1024 * 1024);
+  fake.enqueue({ kind: "stream", text: big, sliceBytes: 64 * 1024 }, { kind: "stream", text: big, sliceBytes: 64 * 1024 });
 
   home = mkdtempSync(join(tmpdir(), "pelmor-drafts-"));
   const env: NodeJS.ProcessEnv = { ...process.env, HOME: home };
@@ -43,17 +46,22 @@ it("streams partial drafts into the page before the answer ends", async () => {
   child = program;
 
   const partials: { names: string[]; streamEnded: boolean }[] = [];
-  const outcome = await new Promise<HarnessReport>((resolve, reject) => {
+  const outcomes: HarnessReport[] = [];
+  await new Promise<void>((resolve, reject) => {
     program.once("exit", (code) => reject(new Error(`the harness ended early (${code})`)));
     createInterface({ input: program.stdout }).on("line", (line) => {
       if (!line.startsWith("harness ")) return;
       const report = JSON.parse(line.slice("harness ".length)) as HarnessReport;
       if ("partial" in report) partials.push({ names: report.partial, streamEnded: fake.streamsFinished() > 0 });
-      else resolve(report);
+      else outcomes.push(report);
+      if (!("partial" in report || "done" in report)) resolve();
     });
   });
 
-  expect(outcome).toEqual({ done: ["ACME", "Mail", "Other"] });
+  expect(outcomes).toEqual([
+    { done: ["ACME", "Mail", "Other"] },
+    { bodies: { whole: 6 * 1024 * 1024, bounded: "response is larger than 1 MiB" } },
+  ]);
   expect(partials.map((p) => p.names)).toEqual([["ACME"], ["ACME", "Mail"]]);
   expect(partials[0].streamEnded).toBe(false);
   // One call, sent by the shell's client, not the web view's own fetch (which adds

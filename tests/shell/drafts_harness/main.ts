@@ -1,6 +1,7 @@
 // A test page for the real web view: drafts a small day with the language model
 // through the shell's fetch, against the fake service on 127.0.0.1:8791, and
-// reports every partial draft and the outcome to the test program.
+// reports every partial draft and the outcome to the test program. Then it reads
+// a body many times the shell's window, whole and past a bound.
 import { fetch } from "../../../ui/api/http";
 import { draftWithAi } from "../../../ui/drafts/aiDrafts";
 import type { Entry } from "../../../ui/store/types";
@@ -14,12 +15,25 @@ declare global {
   }
 }
 
-export type HarnessReport = { partial: string[] } | { done: string[] } | { error: string };
+export type HarnessReport =
+  | { partial: string[] }
+  | { done: string[] }
+  | { error: string }
+  | { bodies: { whole: number; bounded: string } };
 
 const report = (message: HarnessReport) => window.webkit.messageHandlers.report.postMessage(JSON.stringify(message));
 const names = (entries: Entry[]) => entries.map((e) => e.project);
 const at = (h: number, m: number) => new Date(2026, 11, 14, h, m).getTime() / 1000;
 const fake = "http://127.0.0.1:8791";
+
+async function readBodies(): Promise<HarnessReport> {
+  const whole = await (await fetch(`${fake}/big`)).arrayBuffer();
+  const bounded = await fetch(`${fake}/big`, { maxBytes: 1024 * 1024 })
+    .then((response) => response.arrayBuffer())
+    // WebKit hands a failed stream to arrayBuffer() as a TypeError with its text.
+    .then((bytes) => `read ${bytes.byteLength}`, (error: unknown) => (error instanceof Error ? error.message : String(error)));
+  return { bodies: { whole: whole.byteLength, bounded } };
+}
 
 draftWithAi(
   {
@@ -39,6 +53,9 @@ draftWithAi(
   },
   { fetch, endpoints: { gateway: `${fake}/v4/ai`, anthropic: `${fake}/v1` }, locale: "en-GB" },
 ).then(
-  (entries) => report({ done: names(entries) }),
+  (entries) => {
+    report({ done: names(entries) });
+    void readBodies().then(report, (error: unknown) => report({ error: String(error) }));
+  },
   (error: unknown) => report({ error: error instanceof Error ? error.message : String(error) }),
 );
