@@ -26,8 +26,9 @@ class Fd {
   int fd_;
 };
 
-// Paths are lists of plain components (no "", "." or ".."; the caller has
-// checked them). A failure's message names the path and the system's reason.
+// Paths are non-empty lists of plain components (no "", "." or ".."; the
+// caller has checked them). A failure's message names the path and the
+// system's reason.
 class TreeWriter {
  public:
   // root must be a folder and no link.
