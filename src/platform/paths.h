@@ -17,6 +17,10 @@ class Paths {
 // error reads like every file error: "Permission denied (os error 13)".
 Result<void> create_dir_all(const std::string& path);
 
+// The same, but every folder it makes gets exactly mode whatever the umask;
+// folders already there keep theirs.
+Result<void> create_dir_all_with_mode(const std::string& path, unsigned mode);
+
 // The same for a folder that only its user may enter: created 0700 (its
 // missing parents as create_dir_all makes them), and an existing one that lets
 // others in loses their bits.

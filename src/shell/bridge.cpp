@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "commands/message_depth.h"
+#include "commands/message_text.h"
 #include "config/app_config.h"
 #include "shell/app.h"
 #include "shell/bridge_script.h"
@@ -95,9 +95,9 @@ void Bridge::handle(const std::string& text, WebKitScriptMessageReply* raw_reply
   auto pending = std::make_shared<PendingReply>(raw_reply, context, unanswered_);
   auto answer = [pending](const Result<Json>& result) { pending->send(envelope_text(result)); };
 
-  // Before parsing: deeper JSON would overflow the stack where it is copied.
-  if (!commands::nesting_within(text)) return answer(make_error(std::string(commands::too_deep_text)));
-  Json message = Json::parse(text, nullptr, false);
+  auto parsed = commands::parse_message(text);
+  if (!parsed) return answer(parsed.error());
+  Json message = std::move(*parsed);
   if (message.is_discarded() || !message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
     return answer(make_error("malformed bridge message"));
   }

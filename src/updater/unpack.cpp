@@ -2,13 +2,11 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -16,14 +14,13 @@
 #include <optional>
 #include <vector>
 
+#include "updater/tree_writer.h"
+
 namespace pelmor::updater {
 namespace {
 
 struct ReadCloser {
   void operator()(archive* a) const { archive_read_free(a); }
-};
-struct WriteCloser {
-  void operator()(archive* a) const { archive_write_free(a); }
 };
 using Reader = std::unique_ptr<archive, ReadCloser>;
 
@@ -177,55 +174,113 @@ Result<void> check_all(const std::string& path) {
   return {};
 }
 
-Result<void> copy_data(archive* in, archive* out) {
+// Writes the entry's data at its offsets (a sparse file keeps its holes), then
+// its size, mode and time, all through the descriptor.
+Result<void> write_file(archive* in, archive_entry* entry, int fd) {
   const void* block;
   size_t size;
-  la_int64_t offset;
-  for (;;) {
-    int r = archive_read_data_block(in, &block, &size, &offset);
-    if (r == ARCHIVE_EOF) return {};
-    if (r != ARCHIVE_OK) return make_error(archive_error_string(in));
-    if (archive_write_data_block(out, block, size, offset) != ARCHIVE_OK) return make_error(archive_error_string(out));
+  la_int64_t offset, end = 0;
+  int r;
+  while ((r = archive_read_data_block(in, &block, &size, &offset)) == ARCHIVE_OK) {
+    const char* bytes = static_cast<const char*>(block);
+    while (size > 0) {
+      const ssize_t n = ::pwrite(fd, bytes, size, offset);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return make_error(std::strerror(errno));
+      bytes += n, size -= static_cast<size_t>(n), offset += n;
+    }
+    end = std::max(end, offset);
+  }
+  if (r != ARCHIVE_EOF) return make_error(archive_error_string(in));
+  // A hole at the end has no block of its own.
+  const bool hole_at_end = archive_entry_size_is_set(entry) && archive_entry_size(entry) > end;
+  if ((hole_at_end && ::ftruncate(fd, archive_entry_size(entry)) != 0) ||
+      ::fchmod(fd, archive_entry_perm(entry) & 0777) != 0)
+    return make_error(std::strerror(errno));
+  const timespec times[2] = {{0, UTIME_OMIT}, {archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)}};
+  if (archive_entry_mtime_is_set(entry)) ::futimens(fd, times);
+  return {};
+}
+
+// A folder's mode and time, set once everything in it is written: a read-only
+// folder in the archive still receives its files.
+struct Folder {
+  std::vector<std::string> path;
+  mode_t mode;
+  std::optional<timespec> mtime;
+};
+
+Result<void> finish_folders(const TreeWriter& tree, std::vector<Folder> folders) {
+  // Deepest first, so a folder closed to its owner is never walked through.
+  std::stable_sort(folders.begin(), folders.end(),
+                   [](const Folder& a, const Folder& b) { return a.path.size() > b.path.size(); });
+  for (const auto& folder : folders) {
+    auto fd = tree.open_folder(folder.path);
+    if (!fd) return fd.error();
+    if (::fchmod(fd->get(), folder.mode) != 0) return make_error(joined(folder.path) + ": " + std::strerror(errno));
+    if (folder.mtime) {
+      const timespec times[2] = {{0, UTIME_OMIT}, *folder.mtime};
+      ::futimens(fd->get(), times);
+    }
+  }
+  return {};
+}
+
+// One entry, placed through the tree's descriptors. The archive was checked
+// whole, but the names are checked again: a ".." here would climb.
+Result<void> write_entry(archive* in, archive_entry* entry, const TreeWriter& tree, std::vector<Folder>& folders) {
+  const std::vector<std::string> path = components(normal(archive_entry_pathname(entry)));
+  if (const char* hard = archive_entry_hardlink(entry)) {
+    if (!plain_relative(hard) || normal(hard).empty()) return make_error(std::string(hard) + " leaves the target folder");
+    return tree.make_hard_link(path, components(normal(hard)));
+  }
+  switch (archive_entry_filetype(entry)) {
+    case AE_IFDIR: {
+      std::optional<timespec> mtime;
+      if (archive_entry_mtime_is_set(entry)) mtime = timespec{archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)};
+      folders.push_back({path, static_cast<mode_t>(archive_entry_perm(entry) & 0777), mtime});
+      return tree.make_folder(path);
+    }
+    case AE_IFREG: {
+      auto fd = tree.create_file(path);
+      if (!fd) return fd.error();
+      if (auto written = write_file(in, entry, fd->get()); !written)
+        return make_error(joined(path) + ": " + written.error().message);
+      if (::close(fd->release()) != 0) return make_error(joined(path) + ": " + std::strerror(errno));
+      return {};
+    }
+    case AE_IFLNK: {
+      const char* to = archive_entry_symlink(entry);
+      return tree.make_symlink(path, to ? to : "");
+    }
+    default:
+      return make_error(joined(path) + " is a device, FIFO or socket file");
   }
 }
 
-// Unpacks with paths relative to the target, from inside it: libarchive's
-// guards then refuse any link met on the way (one swapped in while unpacking
-// included), any ".." and any absolute path. The working folder changes for this
-// thread only (it stops sharing it with the others first).
+// Unpacks into target through folder descriptors (tree_writer.h): no path is
+// looked at first and opened by name afterwards, so a link swapped in while
+// unpacking is met as a link and refused, never followed.
 Result<void> extract_all(const std::string& path, const std::string& target, const UnpackHooks& hooks) {
+  auto failed = [](const std::string& text) { return make_error("cannot unpack the update: " + text); };
   auto reader = open_reader(path);
   if (!reader) return reader.error();
-  auto failed = [](const char* text) { return make_error("cannot unpack the update: " + std::string(text ? text : "")); };
-  if (::unshare(CLONE_FS) != 0) return failed(std::strerror(errno));
-  const int back = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (back < 0) return failed(std::strerror(errno));
-  struct Return {
-    int fd;
-    ~Return() {
-      if (::fchdir(fd) != 0) std::perror("pelmor: cannot return to the working folder");
-      ::close(fd);
-    }
-  } returning{back};
-  if (::chdir(target.c_str()) != 0) return failed(std::strerror(errno));
-
-  std::unique_ptr<archive, WriteCloser> writer(archive_write_disk_new());
-  archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM |
-                                                   ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                                                   ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS);
+  auto tree = TreeWriter::open(target);
+  if (!tree) return failed(tree.error().message);
+  std::vector<Folder> folders;
   archive_entry* entry = nullptr;
   int r;
   while ((r = archive_read_next_header(reader->get(), &entry)) == ARCHIVE_OK) {
-    const std::string name = archive_entry_pathname(entry);
+    const char* raw = archive_entry_pathname(entry);
+    const std::string name = raw ? raw : "";
+    if (!plain_relative(name)) return failed(name + " leaves the target folder");
     if (normal(name).empty()) continue;
-    if (archive_write_header(writer.get(), entry) != ARCHIVE_OK) return failed(archive_error_string(writer.get()));
-    if (archive_entry_size(entry) > 0)
-      if (auto copied = copy_data(reader->get(), writer.get()); !copied) return failed(copied.error().message.c_str());
-    if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK) return failed(archive_error_string(writer.get()));
+    if (auto written = write_entry(reader->get(), entry, *tree, folders); !written)
+      return failed(written.error().message);
     if (hooks.after_entry) hooks.after_entry(name);
   }
   if (r != ARCHIVE_EOF) return failed(archive_error_string(reader->get()));
-  if (archive_write_close(writer.get()) != ARCHIVE_OK) return failed(archive_error_string(writer.get()));
+  if (auto finished = finish_folders(*tree, std::move(folders)); !finished) return failed(finished.error().message);
   return {};
 }
 
@@ -237,7 +292,7 @@ Result<void> unpack_archive(const std::string& archive_path, const std::string& 
   if (std::filesystem::exists(target, ec)) return make_error("cannot unpack the update: " + target + " exists");
   if (::mkdir(target.c_str(), 0755) != 0) return make_error("cannot create " + target);
   auto extracted = extract_all(archive_path, target, hooks);
-  if (!extracted) std::filesystem::remove_all(target, ec);
+  if (!extracted) remove_tree(target);
   return extracted;
 }
 

@@ -5,7 +5,9 @@
 // path, a ".." component, a symbolic link that leads out once the archive's
 // other links are followed, an entry placed through a link, a path written both
 // as a link and as something else, a hard link leading out, or a device, FIFO
-// or socket file. While unpacking, no link on the way is followed.
+// or socket file. While unpacking, every folder on the way is opened from the
+// one before it without following links, so none swapped in meanwhile is
+// followed either.
 #include <functional>
 #include <string>
 

@@ -316,12 +316,13 @@ TEST_F(Lifecycle, every_message_from_our_page_settles_even_a_malformed_one) {
                        await handler.postMessage(JSON.stringify({ args: {} })),
                        await handler.postMessage(JSON.stringify({ cmd: "window:close", args: {} })),
                        await handler.postMessage(JSON.stringify({ cmd: "tracking_status" })),
+                       await handler.postMessage(JSON.stringify({ cmd: "tracking_status", args: { t: "a\ud800" } })),
                        await handler.postMessage('{"cmd":"tracking_status","args":{"a":' + "[".repeat(100000) +
                                                  "]".repeat(100000) + "}}")];
       return replies.join("|");)JS"),
             R"({"err":"malformed bridge message"}|{"err":"malformed bridge message"}|)"
             R"({"err":"malformed bridge message"}|{"err":"operation not allowed: window:close"}|)"
-            R"({"err":"the application is still starting"}|)"
+            R"({"err":"the application is still starting"}|{"err":"the application is still starting"}|)"
             R"({"err":"bridge message nested deeper than 64 levels"})");
 }
 

@@ -1,12 +1,15 @@
 // Archives are refused whole when any entry leaves the target; installing
 // switches the current-version link and keeps the running version.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "fixtures.h"
 #include "support/temp_dir.h"
@@ -82,9 +85,15 @@ TEST(unpack_archive, keeps_files_modes_and_links_that_stay_inside) {
                           kProgram,
                           {Item::Symlink, "bin/pelmor-link", "../bin/pelmor"},
                           {Item::Hardlink, "bin/pelmor-hard", "bin/pelmor"},
-                          {Item::File, "./share/a b.txt", "text"}});
+                          {Item::File, "./share/a b.txt", "text"},
+                          {Item::Dir, "locked", "", 0555},
+                          {Item::File, "locked/inside", "in"}});
   auto r = unpack_archive(archive, target);
   ASSERT_TRUE(r) << r.error().message;
+  struct stat locked {};
+  ASSERT_EQ(::stat((target + "/locked").c_str(), &locked), 0);
+  EXPECT_EQ(locked.st_mode & 0777, 0555u);  // set once its file was in
+  EXPECT_EQ(read_all(target + "/locked/inside"), "in");
   EXPECT_EQ(read_all(target + "/bin/pelmor"), kProgram.data);
   EXPECT_EQ(::access((target + "/bin/pelmor").c_str(), X_OK), 0);
   EXPECT_EQ(fs::read_symlink(target + "/bin/pelmor-link"), "../bin/pelmor");
@@ -130,6 +139,37 @@ TEST(unpack_archive, a_link_swapped_in_while_unpacking_is_not_followed) {
   ASSERT_FALSE(r);
   EXPECT_TRUE(fs::is_empty(elsewhere));
   EXPECT_FALSE(fs::exists(target));
+}
+
+// The same swap raced against the unpacking, many times over: a path checked
+// and then opened again by name would let a file through the link now and then.
+TEST(unpack_archive, a_folder_raced_for_a_link_never_leads_a_file_out) {
+  TempDir dir;
+  const std::string archive = dir.file("a.tar.gz"), elsewhere = dir.file("elsewhere");
+  fs::create_directory(elsewhere);
+  std::ofstream(elsewhere + "/kept") << "kept";
+  std::vector<Item> items = {kProgram, {Item::Dir, "share", "", 0755}};
+  for (int i = 0; i < 100; ++i) items.push_back({Item::File, "share/f" + std::to_string(i), "x"});
+  write_archive(archive, items);
+  for (int trial = 0; trial < 30; ++trial) {
+    const std::string target = dir.file("out" + std::to_string(trial)), share = target + "/share",
+                      held = target + "/held";
+    std::atomic<bool> done = false;
+    std::thread racer([&] {
+      while (!done) {
+        if (::rename(share.c_str(), held.c_str()) != 0) continue;
+        if (::symlink(elsewhere.c_str(), share.c_str()) == 0) {
+          sched_yield();
+          ::unlink(share.c_str());
+        }
+        ::rename(held.c_str(), share.c_str());
+      }
+    });
+    (void)unpack_archive(archive, target);
+    done = true;
+    racer.join();
+    ASSERT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1) << "trial " << trial;
+  }
 }
 
 TEST(unpack_archive, a_corrupt_archive_leaves_nothing) {

@@ -1,6 +1,8 @@
 #include "platform/linux/paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,6 +19,26 @@ Result<void> create_dir_all(const std::string& path) {
   std::filesystem::create_directories(path, ec);
   if (!ec && !std::filesystem::is_directory(path, ec)) ec = std::make_error_code(std::errc::not_a_directory);
   if (ec) return util::os_error(ec.value());
+  return {};
+}
+
+Result<void> create_dir_all_with_mode(const std::string& path, unsigned mode) {
+  std::filesystem::path made;
+  for (const auto& part : std::filesystem::path(path)) {
+    made /= part;
+    if (::mkdir(made.c_str(), 0700) == 0) {
+      // Set through a descriptor of the folder just made, never through a link.
+      const int fd = ::open(made.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      const int code = fd < 0 || ::fchmod(fd, static_cast<mode_t>(mode)) != 0 ? errno : 0;
+      if (fd >= 0) ::close(fd);
+      if (code) return util::os_error(code);
+    } else if (errno != EEXIST) {
+      return util::os_error(errno);
+    }
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return util::os_error(errno);
+  if (!S_ISDIR(st.st_mode)) return util::os_error(ENOTDIR);
   return {};
 }
 

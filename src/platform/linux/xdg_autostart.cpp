@@ -1,15 +1,17 @@
 #include "platform/linux/xdg_autostart.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/install_layout.h"
+#include "util/os_error.h"
 #include "util/utf8.h"
+#include "util/write_all.h"
 
 namespace pelmor::platform::linux_impl {
 namespace {
@@ -27,20 +29,19 @@ Error os_error(const std::string& what, const std::string& path) {
 }
 
 // Written beside the entry and renamed over it, so a session starting meanwhile
-// never reads half a file.
+// never reads half a file. The entry holds an Exec line: it is 0644 whatever
+// the umask, so no one else can change what starts at login.
 Result<void> write_whole(const std::string& path, const std::string& text) {
   const std::string temp = path + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return os_error("cannot write", temp);
-  bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  written = std::fflush(f) == 0 && written;
-  const int saved = errno;
-  std::fclose(f);
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return os_error("cannot write", temp);
+  Result<void> written = util::write_all(fd, text);
+  if (written && ::fchmod(fd, 0644) != 0) written = util::os_error(errno);
+  if (::close(fd) != 0 && written) written = util::os_error(errno);
   if (!written) {
-    errno = saved;
-    auto error = os_error("cannot write", temp);
     ::unlink(temp.c_str());
-    return error;
+    return make_error("cannot write " + temp + ": " + written.error().message);
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     auto error = os_error("cannot write", path);
@@ -102,7 +103,8 @@ Result<void> XdgAutostart::enable() {
   if (::access(program_.c_str(), F_OK) != 0) return os_error("cannot find the program", program_);
   auto entry = autostart_entry(program_);
   if (!entry) return entry.error();
-  if (auto made = create_dir_all(dir_); !made) return make_error("cannot create " + dir_ + ": " + made.error().message);
+  // Folders made here are the user's alone, like every XDG folder.
+  if (auto made = create_dir_all_with_mode(dir_, 0700); !made) return make_error("cannot create " + dir_ + ": " + made.error().message);
   return write_whole(file(), *entry);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -166,6 +167,43 @@ TEST_F(autostart_commands, the_written_entry_passes_desktop_file_validate) {
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 #endif
+
+unsigned mode_of(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+// The entry holds an Exec line: whatever the umask, neither it nor a folder
+// made for it is open to anyone else's writes. A folder that was there keeps
+// its mode.
+class autostart_under_umask : public ::testing::TestWithParam<mode_t> {};
+
+TEST_P(autostart_under_umask, makes_its_folders_private_and_the_entry_writable_by_its_user_alone) {
+  TempDir dir;
+  const std::string program = dir.file("pelmor"), home = dir.file("home");
+  std::ofstream(program) << "#!/bin/sh\n";
+  std::filesystem::create_directory(home);
+  ::chmod(home.c_str(), 0755);
+  XdgAutostart writer{home + "/config/autostart", program};
+  const mode_t before = ::umask(GetParam());
+  auto first = writer.enable(), again = writer.enable();
+  ::umask(before);
+  ASSERT_TRUE(first) << first.error().message;
+  ASSERT_TRUE(again) << again.error().message;
+  EXPECT_EQ(mode_of(home + "/config"), 0700u);
+  EXPECT_EQ(mode_of(home + "/config/autostart"), 0700u);
+  EXPECT_EQ(mode_of(writer.file()), 0644u);
+  EXPECT_EQ(mode_of(home), 0755u);
+  EXPECT_EQ(read_file(writer.file()), *linux_impl::autostart_entry(program));
+}
+
+INSTANTIATE_TEST_SUITE_P(umasks, autostart_under_umask, ::testing::Values(0000, 0022, 0077, 0277),
+                         [](const auto& info) {
+                           char name[16];
+                           std::snprintf(name, sizeof name, "umask_%04o", static_cast<unsigned>(info.param));
+                           return std::string(name);
+                         });
 
 TEST(autostart_dir, follows_xdg_config_home_else_home) {
   using Env = std::map<std::string, std::string>;

@@ -206,6 +206,18 @@ TEST_F(BridgeServer, refuses_a_message_nested_too_deep_and_goes_on) {
             R"({"ok":[]})");
 }
 
+// The page's JSON.stringify writes half a surrogate pair as an escape; that one
+// character reads as U+FFFD instead of refusing the whole message.
+TEST_F(BridgeServer, reads_a_lone_surrogate_as_u_fffd_and_stores_the_message) {
+  EXPECT_EQ(body_of(request("POST /invoke HTTP/1.1",
+                            R"({"cmd":"insert_spans","args":{"spans":[{"start_ts":1,"end_ts":2,"app":"Editor",)"
+                            R"("title":"a\ud800b \ud83d\ude00","idle":false}]}})")),
+            R"({"ok":null})");
+  EXPECT_EQ(body_of(request("POST /invoke HTTP/1.1", R"({"cmd":"get_spans","args":{"startTs":0,"endTs":10}})")),
+            "{\"ok\":[{\"id\":1,\"start_ts\":1,\"end_ts\":2,\"app\":\"Editor\",\"title\":\"a\xEF\xBF\xBD"
+            "b \xF0\x9F\x98\x80\",\"idle\":false}]}");
+}
+
 TEST_F(BridgeServer, permits_loopback_pages_and_refuses_other_origins) {
   const std::string preflight =
       raw_request("OPTIONS /invoke HTTP/1.1\r\nOrigin: http://127.0.0.1:5173\r\nAccess-Control-Request-Method: POST");

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <future>
 
-#include "commands/message_depth.h"
+#include "commands/message_text.h"
 
 namespace pelmor::bridge {
 namespace {
@@ -23,9 +23,9 @@ HttpResponse err_response(int status, std::string text) {
 
 // The request body as a JSON object, or the reason it is not one.
 Result<Json> read_object(const HttpRequest& request) {
-  // Deeper JSON would overflow the stack where it is copied.
-  if (!commands::nesting_within(request.body)) return make_error(std::string(commands::too_deep_text));
-  Json body = Json::parse(request.body, nullptr, /*allow_exceptions=*/false);
+  auto parsed = commands::parse_message(request.body);
+  if (!parsed) return parsed;
+  Json body = std::move(*parsed);
   if (body.is_discarded()) return make_error("the body is not JSON");
   if (!body.is_object()) return make_error("the body is not a JSON object");
   return body;
