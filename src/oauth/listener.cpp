@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -102,10 +103,10 @@ class Waiter {
     while (true) {
       int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd >= 0) {
-        if (open_.size() >= limits_.max_connections) {
-          if (auto verdict = close_at(0)) return verdict;
-        }
         open_.push_back(Connection{fd, Clock::now(), {}});
+        if (open_.size() > limits_.max_connections) {
+          if (auto verdict = make_room()) return verdict;
+        }
         continue;
       }
       if (errno == EINTR || errno == ECONNABORTED) continue;
@@ -120,6 +121,34 @@ class Waiter {
     for (std::size_t i = 0; i < open_.size(); ++i) {
       if (polled[i + 1].revents != 0) read_some(open_[i]);
     }
+    return settle();
+  }
+
+  std::vector<pollfd> poll_set() const {
+    std::vector<pollfd> set{{listen_fd_, POLLIN, 0}};
+    for (const auto& c : open_) set.push_back({c.fd, POLLIN, 0});
+    return set;
+  }
+
+ private:
+  // With one connection too many. A request line already sent may still sit
+  // unread in any of them (accepts come before reads), so all are read and
+  // settled first. If that frees no room, the oldest connection that sent
+  // nothing goes, else the oldest: closed without the page, so a browser whose
+  // request was never read is not told it is connected.
+  std::optional<Result<std::string>> make_room() {
+    for (auto& c : open_) read_some(c);
+    if (auto verdict = settle()) return verdict;
+    if (open_.size() <= limits_.max_connections) return std::nullopt;
+    auto silent = std::find_if(open_.begin(), open_.end(), [](const Connection& c) { return c.bytes.empty(); });
+    auto dropped = silent != open_.end() ? silent : open_.begin();
+    ::close(dropped->fd);
+    open_.erase(dropped);
+    return std::nullopt;
+  }
+
+  // Answers and closes the connections that are complete or have taken too long.
+  std::optional<Result<std::string>> settle() {
     auto now = Clock::now();
     for (std::size_t i = 0; i < open_.size();) {
       if (open_[i].done || now - open_[i].opened >= limits_.request_time) {
@@ -131,13 +160,6 @@ class Waiter {
     return std::nullopt;
   }
 
-  std::vector<pollfd> poll_set() const {
-    std::vector<pollfd> set{{listen_fd_, POLLIN, 0}};
-    for (const auto& c : open_) set.push_back({c.fd, POLLIN, 0});
-    return set;
-  }
-
- private:
   std::optional<Result<std::string>> close_at(std::size_t i) {
     Connection c = std::move(open_[i]);
     open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -169,13 +191,14 @@ Result<std::shared_ptr<OAuthListener>> open_listener() {
   return std::make_shared<OAuthListener>(fd, ntohs(address.sin_port));
 }
 
-Result<std::string> wait_for_redirect(std::shared_ptr<OAuthListener> listener, const std::atomic<bool>& cancelled,
+Result<std::string> wait_for_redirect(std::shared_ptr<OAuthListener> listener,
+                                      const util::CancelAll::Ticket& cancelled,
                                       std::optional<std::string> state, const WaitLimits& limits) {
   auto deadline = Clock::now() + limits.deadline;
   Waiter waiter(listener->fd, std::move(state), limits);
   while (true) {
     if (auto verdict = waiter.accept_all()) return std::move(*verdict);
-    if (cancelled.load()) return make_error("cancelled");
+    if (cancelled.cancelled()) return make_error("cancelled");
     if (Clock::now() > deadline) return make_error("timed out waiting for Google sign-in");
     auto set = waiter.poll_set();
     int ready = ::poll(set.data(), set.size(), static_cast<int>(limits.poll.count()));
