@@ -81,13 +81,17 @@ void read_some(Connection& c) {
   }
 }
 
-// Answers and closes; the request's verdict when it was a redirect. A request
-// line that never ended (cut off, too long, or the peer gave up) is not read, so
-// a code can never come back cut short.
+// Closes the connection; the request's verdict when it was a redirect. Only a
+// whole request line is answered and read. One that never ended (out of time,
+// too long, or the peer gave up) gets no page, so its browser is never told it
+// is connected for a request that was not read, nor can a code come back cut.
 std::optional<Result<std::string>> finish(Connection& c, const std::optional<std::string>& state) {
+  if (!c.has_line) {
+    ::close(c.fd);
+    return std::nullopt;
+  }
   send_answer(c.fd);
   ::close(c.fd);
-  if (!c.has_line) return std::nullopt;
   return read_redirect(util::to_valid_utf8(c.bytes), state);
 }
 
@@ -133,21 +137,17 @@ class Waiter {
  private:
   // With one connection too many. A request line already sent may still sit
   // unread in any of them (accepts come before reads), so all are read and
-  // settled first. If that frees no room, the oldest connection that sent
-  // nothing goes, else the oldest: closed without the page, so a browser whose
-  // request was never read is not told it is connected.
+  // settled first. If that frees no room, none left has its line in: the oldest
+  // that sent nothing goes, else the oldest, without the page.
   std::optional<Result<std::string>> make_room() {
     for (auto& c : open_) read_some(c);
     if (auto verdict = settle()) return verdict;
     if (open_.size() <= limits_.max_connections) return std::nullopt;
     auto silent = std::find_if(open_.begin(), open_.end(), [](const Connection& c) { return c.bytes.empty(); });
-    auto dropped = silent != open_.end() ? silent : open_.begin();
-    ::close(dropped->fd);
-    open_.erase(dropped);
-    return std::nullopt;
+    return close_at(silent != open_.end() ? static_cast<std::size_t>(silent - open_.begin()) : 0);
   }
 
-  // Answers and closes the connections that are complete or have taken too long.
+  // Closes the connections that are complete or have taken too long.
   std::optional<Result<std::string>> settle() {
     auto now = Clock::now();
     for (std::size_t i = 0; i < open_.size();) {

@@ -242,30 +242,46 @@ TEST(oauth_listener, a_silent_connection_neither_stalls_the_redirect_nor_cancel)
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 400ms);  // within about one poll
 }
 
-TEST(oauth_listener, a_request_line_that_never_ends_gets_the_page_and_never_counts) {
+struct UnreadCase {
+  const char* name;
+  std::string sent;        // "" sends nothing
+  bool ends_its_side;      // then shuts its sending side
+  bool runs_out_its_time;  // and the listener closes it only when its read time is up
+};
+
+class listener_unread_line : public ::testing::TestWithParam<UnreadCase> {};
+
+// A connection whose request line never came whole is closed without the page,
+// so no browser reads "connected" for a request that was not read; the wait goes
+// on and the next whole redirect is served.
+TEST_P(listener_unread_line, is_closed_without_the_page_and_never_counts) {
   oauth::WaitLimits limits;
   limits.request_time = 300ms;
   Wait wait(limits);
   {
-    Client slow(wait.port);
-    slow.send("GET /?code=cut");
-    EXPECT_EQ(slow.read_all(), oauth::redirect_answer());  // after its time
-  }
-  {
-    Client gave_up(wait.port);
-    gave_up.send("GET /?code=cut-too");
-    ::shutdown(gave_up.fd(), SHUT_WR);
-    EXPECT_EQ(gave_up.read_all(), oauth::redirect_answer());
-  }
-  {
-    Client endless(wait.port);
-    endless.send("GET /?code=" + std::string(5000, 'x'));  // more than is read of a request
-    EXPECT_EQ(endless.read_all(), oauth::redirect_answer());
+    auto connecting = std::chrono::steady_clock::now();  // before the listener can have taken it
+    Client unread(wait.port);
+    if (!GetParam().sent.empty()) unread.send(GetParam().sent);
+    if (GetParam().ends_its_side) ::shutdown(unread.fd(), SHUT_WR);
+    EXPECT_EQ(unread.read_all(), "");
+    if (GetParam().runs_out_its_time) {  // not before: a browser's pre-connection may still bring its request
+      EXPECT_GE(std::chrono::steady_clock::now() - connecting, limits.request_time);
+    }
   }
   Client browser(wait.port);
   browser.send(get("/?code=whole"));
+  EXPECT_EQ(browser.read_all(), oauth::redirect_answer());
   EXPECT_EQ(wait.finished_within(5s), "code whole");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    connections, listener_unread_line,
+    ::testing::Values(UnreadCase{"silent_until_its_time", "", false, true},
+                      UnreadCase{"half_a_line_until_its_time", "GET /?code=cut", false, true},
+                      UnreadCase{"half_a_line_then_the_end", "GET /?code=cut-too", true, false},
+                      UnreadCase{"nothing_then_the_end", "", true, false},
+                      UnreadCase{"a_line_longer_than_is_read", "GET /?code=" + std::string(5000, 'x'), false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(oauth_listener, a_client_that_closes_early_does_not_end_the_process_or_the_wait) {
   Wait wait;
