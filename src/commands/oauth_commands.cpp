@@ -2,11 +2,11 @@
 
 #include <exception>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 
+#include "commands/errors.h"
 #include "oauth/listener.h"
 #include "state/app_state.h"
 
@@ -15,9 +15,6 @@ namespace {
 
 Result<Value> oauth_begin(Call& call) {
   AppState& state = call.state();
-  // A fresh flag, first, so also when binding fails: a wait of an earlier flow
-  // keeps the flag a cancel set for it, even when this begin follows at once.
-  state.oauth_cancelled = std::make_shared<std::atomic<bool>>(false);
   auto listener = oauth::open_listener();
   if (!listener) return listener.error();
   std::uint16_t port = (*listener)->port;
@@ -29,14 +26,14 @@ Result<Value> oauth_begin(Call& call) {
   return Value(port);  // `replaced` closes here, outside the lock
 }
 
-// An optional `state`: when given, only a redirect that carries it back ends the
-// wait, so another page cannot hand us a code of its own choosing.
+// The `state` the authorization address carried, required: only a redirect that
+// brings it back ends the wait, so no other page can hand us a code of its own
+// choosing. A missing or empty state is refused before the listener is taken.
 void oauth_wait(Call& call, Responder respond) {
-  std::optional<std::string> expected;
-  if (call.has("state")) {
-    auto given = call.arg<std::string>("state");
-    if (!given) return respond(given.error());
-    expected = std::move(*given);
+  auto expected = call.arg<std::string>("state");
+  if (!expected) return respond(expected.error());
+  if (expected->empty()) {
+    return respond(make_error(invalid_args_text("state", call.command(), "the state must not be empty")));
   }
   AppState& state = call.state();
   std::shared_ptr<OAuthListener> listener;
@@ -45,11 +42,12 @@ void oauth_wait(Call& call, Responder respond) {
     listener = std::exchange(*slot, nullptr);
   }
   if (!listener) return respond(make_error("no OAuth flow in progress"));
-  std::shared_ptr<std::atomic<bool>> cancelled = state.oauth_cancelled;
+  // Every cancel from here on ends this wait; an earlier one does not.
+  auto cancelled = state.oauth_cancels.ticket();
   try {
-    std::thread([listener = std::move(listener), cancelled, expected = std::move(expected), respond]() mutable {
+    std::thread([listener = std::move(listener), cancelled, expected = std::move(*expected), respond]() mutable {
       try {
-        auto result = oauth::wait_for_redirect(std::move(listener), *cancelled, std::move(expected));
+        auto result = oauth::wait_for_redirect(std::move(listener), cancelled, std::move(expected));
         if (result) respond(Value(*result));
         else respond(result.error());
       } catch (const std::exception& e) {
@@ -63,7 +61,7 @@ void oauth_wait(Call& call, Responder respond) {
 
 Result<Value> oauth_cancel(Call& call) {
   AppState& state = call.state();
-  state.oauth_cancelled->store(true);
+  state.oauth_cancels.cancel();
   std::shared_ptr<OAuthListener> closed;
   {
     auto slot = state.oauth_listener.lock();

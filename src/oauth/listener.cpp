@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -80,13 +81,17 @@ void read_some(Connection& c) {
   }
 }
 
-// Answers and closes; the request's verdict when it was a redirect. A request
-// line that never ended (cut off, too long, or the peer gave up) is not read, so
-// a code can never come back cut short.
+// Closes the connection; the request's verdict when it was a redirect. Only a
+// whole request line is answered and read. One that never ended (out of time,
+// too long, or the peer gave up) gets no page, so its browser is never told it
+// is connected for a request that was not read, nor can a code come back cut.
 std::optional<Result<std::string>> finish(Connection& c, const std::optional<std::string>& state) {
+  if (!c.has_line) {
+    ::close(c.fd);
+    return std::nullopt;
+  }
   send_answer(c.fd);
   ::close(c.fd);
-  if (!c.has_line) return std::nullopt;
   return read_redirect(util::to_valid_utf8(c.bytes), state);
 }
 
@@ -102,10 +107,10 @@ class Waiter {
     while (true) {
       int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd >= 0) {
-        if (open_.size() >= limits_.max_connections) {
-          if (auto verdict = close_at(0)) return verdict;
-        }
         open_.push_back(Connection{fd, Clock::now(), {}});
+        if (open_.size() > limits_.max_connections) {
+          if (auto verdict = make_room()) return verdict;
+        }
         continue;
       }
       if (errno == EINTR || errno == ECONNABORTED) continue;
@@ -120,6 +125,30 @@ class Waiter {
     for (std::size_t i = 0; i < open_.size(); ++i) {
       if (polled[i + 1].revents != 0) read_some(open_[i]);
     }
+    return settle();
+  }
+
+  std::vector<pollfd> poll_set() const {
+    std::vector<pollfd> set{{listen_fd_, POLLIN, 0}};
+    for (const auto& c : open_) set.push_back({c.fd, POLLIN, 0});
+    return set;
+  }
+
+ private:
+  // With one connection too many. A request line already sent may still sit
+  // unread in any of them (accepts come before reads), so all are read and
+  // settled first. If that frees no room, none left has its line in: the oldest
+  // that sent nothing goes, else the oldest, without the page.
+  std::optional<Result<std::string>> make_room() {
+    for (auto& c : open_) read_some(c);
+    if (auto verdict = settle()) return verdict;
+    if (open_.size() <= limits_.max_connections) return std::nullopt;
+    auto silent = std::find_if(open_.begin(), open_.end(), [](const Connection& c) { return c.bytes.empty(); });
+    return close_at(silent != open_.end() ? static_cast<std::size_t>(silent - open_.begin()) : 0);
+  }
+
+  // Closes the connections that are complete or have taken too long.
+  std::optional<Result<std::string>> settle() {
     auto now = Clock::now();
     for (std::size_t i = 0; i < open_.size();) {
       if (open_[i].done || now - open_[i].opened >= limits_.request_time) {
@@ -131,13 +160,6 @@ class Waiter {
     return std::nullopt;
   }
 
-  std::vector<pollfd> poll_set() const {
-    std::vector<pollfd> set{{listen_fd_, POLLIN, 0}};
-    for (const auto& c : open_) set.push_back({c.fd, POLLIN, 0});
-    return set;
-  }
-
- private:
   std::optional<Result<std::string>> close_at(std::size_t i) {
     Connection c = std::move(open_[i]);
     open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -169,13 +191,14 @@ Result<std::shared_ptr<OAuthListener>> open_listener() {
   return std::make_shared<OAuthListener>(fd, ntohs(address.sin_port));
 }
 
-Result<std::string> wait_for_redirect(std::shared_ptr<OAuthListener> listener, const std::atomic<bool>& cancelled,
+Result<std::string> wait_for_redirect(std::shared_ptr<OAuthListener> listener,
+                                      const util::CancelAll::Ticket& cancelled,
                                       std::optional<std::string> state, const WaitLimits& limits) {
   auto deadline = Clock::now() + limits.deadline;
   Waiter waiter(listener->fd, std::move(state), limits);
   while (true) {
     if (auto verdict = waiter.accept_all()) return std::move(*verdict);
-    if (cancelled.load()) return make_error("cancelled");
+    if (cancelled.cancelled()) return make_error("cancelled");
     if (Clock::now() > deadline) return make_error("timed out waiting for Google sign-in");
     auto set = waiter.poll_set();
     int ready = ::poll(set.data(), set.size(), static_cast<int>(limits.poll.count()));

@@ -1,13 +1,13 @@
 #pragma once
 // The one-shot loopback listener of a sign-in: bound to 127.0.0.1 on a port the
 // system picks, waiting for the browser's redirect.
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "util/cancel_all.h"
 #include "util/result.h"
 
 namespace pelmor {
@@ -35,17 +35,21 @@ struct WaitLimits {
   std::chrono::milliseconds deadline{std::chrono::seconds(900)};
   // How often cancel and the deadline are looked at while nothing happens.
   std::chrono::milliseconds poll{150};
-  // A connection that has not sent its request line by then gets the page and is closed.
+  // A connection that has not sent its request line by then is closed without the page.
   std::chrono::milliseconds request_time{std::chrono::seconds(10)};
-  // Connections read at the same time; beyond that the oldest is answered and closed.
+  // Connections read at the same time. Beyond that, what every one has sent is
+  // read first; if that frees no room, the oldest that sent nothing (else the
+  // oldest) is closed without the page.
   std::size_t max_connections = 16;
 };
 
-// Waits for the redirect: the code, or "cancelled", "timed out waiting for Google
-// sign-in", "authorization denied: error=…", or the system's text when accept
-// fails. Every connection is answered with the page; with a state, only a
-// redirect carrying it counts. Closes the listener.
-Result<std::string> wait_for_redirect(std::shared_ptr<OAuthListener> listener, const std::atomic<bool>& cancelled,
+// Waits for the redirect: the code, or "cancelled" (once `cancelled` is),
+// "timed out waiting for Google sign-in", "authorization denied: error=…", or the
+// system's text when accept fails. Every connection whose whole request line
+// came is answered with the page; any other is closed without it. With a state,
+// only a redirect carrying it counts. Closes the listener.
+Result<std::string> wait_for_redirect(std::shared_ptr<OAuthListener> listener,
+                                      const util::CancelAll::Ticket& cancelled,
                                       std::optional<std::string> state = std::nullopt,
                                       const WaitLimits& limits = {});
 

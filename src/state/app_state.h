@@ -9,6 +9,7 @@
 
 #include "db/sqlite.h"
 #include "state/paused_flag.h"
+#include "util/cancel_all.h"
 
 namespace pelmor {
 
@@ -46,8 +47,8 @@ struct AppState {
   std::atomic<bool> titles_ok{false};
   std::atomic<std::int64_t> last_sample_ts{0};
   Guarded<std::shared_ptr<OAuthListener>> oauth_listener{nullptr};
-  // The current flow's cancel flag; oauth_begin makes a new one (main thread only).
-  std::shared_ptr<std::atomic<bool>> oauth_cancelled = std::make_shared<std::atomic<bool>>(false);
+  // oauth_cancel ends every sign-in wait in progress; a wait started later is not touched.
+  util::CancelAll oauth_cancels;
 };
 
 }  // namespace pelmor

@@ -26,7 +26,12 @@ std::uint16_t begin(TestCore& core) {
   return port.ok() ? port->get<std::uint16_t>() : 0;
 }
 
-std::future<std::string> wait(TestCore& core, Json args = Json::object()) {
+constexpr const char* kState = "st8-Q";
+
+// A redirect target that brings our state back.
+std::string ours(const std::string& query) { return "/?" + query + "&state=" + kState; }
+
+std::future<std::string> wait(TestCore& core, Json args = {{"state", kState}}) {
   auto promise = std::make_shared<std::promise<std::string>>();
   core.dispatcher->dispatch("oauth_wait", args,
                             [promise](Result<Value> r) { promise->set_value(outcome(r)); });
@@ -63,9 +68,9 @@ TEST(oauth_commands, begin_then_wait_replies_with_the_code_later) {
   auto port = begin(core);
   auto reply = wait(core);
   EXPECT_EQ(reply.wait_for(200ms), std::future_status::timeout);  // the dispatcher did not block on it
-  ASSERT_TRUE(redirect(port, "/?code=4%2Fabc&scope=x"));
+  ASSERT_TRUE(redirect(port, ours("code=4%2Fabc&scope=x")));
   EXPECT_EQ(settled(reply), "ok \"4/abc\"");
-  EXPECT_FALSE(redirect(port, "/?code=again"));  // the listener is closed once done
+  EXPECT_FALSE(redirect(port, ours("code=again")));  // the listener is closed once done
 }
 
 TEST(oauth_commands, a_wait_without_a_listener_in_the_slot_fails_at_once) {
@@ -77,7 +82,7 @@ TEST(oauth_commands, a_wait_without_a_listener_in_the_slot_fails_at_once) {
   auto first = wait(core);
   auto second = wait(core);
   EXPECT_EQ(settled(second, 100ms), "no OAuth flow in progress");
-  ASSERT_TRUE(redirect(port, "/?error=access_denied"));
+  ASSERT_TRUE(redirect(port, ours("error=access_denied")));
   EXPECT_EQ(settled(first), "authorization denied: error=access_denied");
 }
 
@@ -86,9 +91,9 @@ TEST(oauth_commands, a_second_begin_closes_the_first_port_and_serves_the_second)
   auto first = begin(core);
   auto second = begin(core);
   EXPECT_NE(first, second);
-  EXPECT_FALSE(redirect(first, "/?code=old"));
+  EXPECT_FALSE(redirect(first, ours("code=old")));
   auto reply = wait(core);
-  ASSERT_TRUE(redirect(second, "/?code=new"));
+  ASSERT_TRUE(redirect(second, ours("code=new")));
   EXPECT_EQ(settled(reply), "ok \"new\"");
 }
 
@@ -96,12 +101,12 @@ TEST(oauth_commands, cancel_while_listening_closes_the_listener) {
   TestCore core;
   auto port = begin(core);
   EXPECT_EQ(outcome(core.call("oauth_cancel")), "ok null");
-  EXPECT_FALSE(redirect(port, "/?code=x"));
+  EXPECT_FALSE(redirect(port, ours("code=x")));
   auto reply = wait(core);
   EXPECT_EQ(settled(reply, 100ms), "no OAuth flow in progress");
 }
 
-TEST(oauth_commands, cancel_while_waiting_ends_the_wait_within_a_poll_and_begin_clears_it) {
+TEST(oauth_commands, cancel_while_waiting_ends_the_wait_within_a_poll_and_not_the_next_one) {
   TestCore core;
   begin(core);
   auto reply = wait(core);
@@ -115,7 +120,7 @@ TEST(oauth_commands, cancel_while_waiting_ends_the_wait_within_a_poll_and_begin_
   auto port = begin(core);
   auto next = wait(core);
   EXPECT_EQ(next.wait_for(300ms), std::future_status::timeout);
-  ASSERT_TRUE(redirect(port, "/?code=fresh"));
+  ASSERT_TRUE(redirect(port, ours("code=fresh")));
   EXPECT_EQ(settled(next), "ok \"fresh\"");
 }
 
@@ -127,7 +132,7 @@ TEST(oauth_commands, a_begin_right_after_a_cancel_still_ends_the_earlier_wait) {
   auto port = begin(core);  // before the earlier wait has polled its flag
   EXPECT_EQ(settled(old, 1s), "cancelled");
   auto next = wait(core);
-  ASSERT_TRUE(redirect(port, "/?code=fresh"));
+  ASSERT_TRUE(redirect(port, ours("code=fresh")));
   EXPECT_EQ(settled(next), "ok \"fresh\"");
 }
 
@@ -148,12 +153,50 @@ TEST(oauth_commands, a_wait_with_a_state_serves_only_the_redirect_that_carries_i
   EXPECT_EQ(settled(reply), "ok \"mine\"");
 }
 
-TEST(oauth_commands, a_state_that_is_not_text_is_an_argument_error_and_keeps_the_listener) {
+struct BadStateCase {
+  const char* name;
+  Json args;
+  const char* refusal;  // how the refusal begins
+};
+
+class oauth_wait_state : public ::testing::TestWithParam<BadStateCase> {};
+
+// Without a state any page could hand us a code: nothing is waited for, and the
+// listener stays for a wait that brings one.
+TEST_P(oauth_wait_state, a_missing_or_unusable_state_is_refused_and_keeps_the_listener) {
   TestCore core;
   auto port = begin(core);
-  auto bad = wait(core, {{"state", 5}});
-  EXPECT_EQ(settled(bad, 100ms).rfind("invalid args `state` for command `oauth_wait`: ", 0), 0u);
+  auto bad = wait(core, GetParam().args);
+  EXPECT_EQ(settled(bad, 100ms).rfind(GetParam().refusal, 0), 0u);
   auto reply = wait(core);
-  ASSERT_TRUE(redirect(port, "/?code=kept"));
+  ASSERT_TRUE(redirect(port, ours("code=kept")));
   EXPECT_EQ(settled(reply), "ok \"kept\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    args, oauth_wait_state,
+    ::testing::Values(
+        BadStateCase{"none", Json::object(),
+                     "invalid args `state` for command `oauth_wait`: command oauth_wait missing required key state"},
+        BadStateCase{"empty", {{"state", ""}}, "invalid args `state` for command `oauth_wait`: the state must not be empty"},
+        BadStateCase{"not_text", {{"state", 5}}, "invalid args `state` for command `oauth_wait`: "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(oauth_commands, one_cancel_ends_every_wait_in_progress_and_no_later_one) {
+  TestCore core;
+  auto first_port = begin(core);
+  auto first = wait(core);
+  auto second_port = begin(core);
+  auto second = wait(core);
+  EXPECT_EQ(outcome(core.call("oauth_cancel")), "ok null");
+  EXPECT_EQ(settled(first, 1s), "cancelled");
+  EXPECT_EQ(settled(second, 1s), "cancelled");
+  EXPECT_FALSE(redirect(first_port, ours("code=late")));  // both ports are free again
+  EXPECT_FALSE(redirect(second_port, ours("code=late")));
+
+  auto port = begin(core);
+  auto next = wait(core);
+  EXPECT_EQ(next.wait_for(300ms), std::future_status::timeout);
+  ASSERT_TRUE(redirect(port, ours("code=fresh")));
+  EXPECT_EQ(settled(next), "ok \"fresh\"");
 }

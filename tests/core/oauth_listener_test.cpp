@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "oauth/listener.h"
 #include "oauth/redirect_answer.h"
@@ -27,6 +31,8 @@ std::string outcome(const Result<std::string>& r) { return r.ok() ? "code " + *r
 class Client {
  public:
   explicit Client(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    timeval limit{5, 0};  // a server that never closes fails the test instead of hanging it
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);
@@ -41,12 +47,14 @@ class Client {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
   }
-  // Everything until the server closes.
+  // Everything until the server closes; "<still open>" is added when it has not
+  // closed within the time limit.
   std::string read_all() {
     std::string all;
     char buf[1024];
     ssize_t n;
     while ((n = ::recv(fd_, buf, sizeof buf, 0)) > 0) all.append(buf, static_cast<std::size_t>(n));
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) all += "<still open>";
     return all;
   }
 
@@ -58,21 +66,27 @@ class Client {
 struct Wait {
   std::shared_ptr<OAuthListener> listener;
   std::uint16_t port;
-  std::atomic<bool> cancelled{false};
+  util::CancelAll cancels;
   std::future<Result<std::string>> result;
 
-  explicit Wait(oauth::WaitLimits limits = {}, std::optional<std::string> state = std::nullopt) {
+  // `queued` runs between opening the listener and starting the wait: the
+  // connections it makes wait in the listen queue and are all accepted at once.
+  explicit Wait(oauth::WaitLimits limits = {}, std::optional<std::string> state = std::nullopt,
+                const std::function<void(std::uint16_t)>& queued = {}) {
     auto opened = oauth::open_listener();
     if (!opened) throw std::runtime_error(opened.error().message);
     listener = *opened;
     port = listener->port;
-    result = std::async(std::launch::async, [this, limits, state, l = std::move(listener)]() mutable {
-      return oauth::wait_for_redirect(std::move(l), cancelled, state, limits);
-    });
+    if (queued) queued(port);
+    result = std::async(std::launch::async,
+                        [limits, state, l = std::move(listener), ticket = cancels.ticket()]() mutable {
+                          return oauth::wait_for_redirect(std::move(l), ticket, state, limits);
+                        });
   }
+  void cancel() { cancels.cancel(); }
   std::string finished_within(std::chrono::milliseconds limit) {
     if (result.wait_for(limit) != std::future_status::ready) {
-      cancelled = true;
+      cancel();
       result.wait();
       return "<still waiting>";
     }
@@ -223,35 +237,51 @@ TEST(oauth_listener, a_silent_connection_neither_stalls_the_redirect_nor_cancel)
   silent_again.send("GET /?code=never-ends");  // and no end of line ever comes
   std::this_thread::sleep_for(200ms);
   auto asked = std::chrono::steady_clock::now();
-  second.cancelled = true;
+  second.cancel();
   EXPECT_EQ(second.finished_within(2s), "cancelled");
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 400ms);  // within about one poll
 }
 
-TEST(oauth_listener, a_request_line_that_never_ends_gets_the_page_and_never_counts) {
+struct UnreadCase {
+  const char* name;
+  std::string sent;        // "" sends nothing
+  bool ends_its_side;      // then shuts its sending side
+  bool runs_out_its_time;  // and the listener closes it only when its read time is up
+};
+
+class listener_unread_line : public ::testing::TestWithParam<UnreadCase> {};
+
+// A connection whose request line never came whole is closed without the page,
+// so no browser reads "connected" for a request that was not read; the wait goes
+// on and the next whole redirect is served.
+TEST_P(listener_unread_line, is_closed_without_the_page_and_never_counts) {
   oauth::WaitLimits limits;
   limits.request_time = 300ms;
   Wait wait(limits);
   {
-    Client slow(wait.port);
-    slow.send("GET /?code=cut");
-    EXPECT_EQ(slow.read_all(), oauth::redirect_answer());  // after its time
-  }
-  {
-    Client gave_up(wait.port);
-    gave_up.send("GET /?code=cut-too");
-    ::shutdown(gave_up.fd(), SHUT_WR);
-    EXPECT_EQ(gave_up.read_all(), oauth::redirect_answer());
-  }
-  {
-    Client endless(wait.port);
-    endless.send("GET /?code=" + std::string(5000, 'x'));  // more than is read of a request
-    EXPECT_EQ(endless.read_all(), oauth::redirect_answer());
+    auto connecting = std::chrono::steady_clock::now();  // before the listener can have taken it
+    Client unread(wait.port);
+    if (!GetParam().sent.empty()) unread.send(GetParam().sent);
+    if (GetParam().ends_its_side) ::shutdown(unread.fd(), SHUT_WR);
+    EXPECT_EQ(unread.read_all(), "");
+    if (GetParam().runs_out_its_time) {  // not before: a browser's pre-connection may still bring its request
+      EXPECT_GE(std::chrono::steady_clock::now() - connecting, limits.request_time);
+    }
   }
   Client browser(wait.port);
   browser.send(get("/?code=whole"));
+  EXPECT_EQ(browser.read_all(), oauth::redirect_answer());
   EXPECT_EQ(wait.finished_within(5s), "code whole");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    connections, listener_unread_line,
+    ::testing::Values(UnreadCase{"silent_until_its_time", "", false, true},
+                      UnreadCase{"half_a_line_until_its_time", "GET /?code=cut", false, true},
+                      UnreadCase{"half_a_line_then_the_end", "GET /?code=cut-too", true, false},
+                      UnreadCase{"nothing_then_the_end", "", true, false},
+                      UnreadCase{"a_line_longer_than_is_read", "GET /?code=" + std::string(5000, 'x'), false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(oauth_listener, a_client_that_closes_early_does_not_end_the_process_or_the_wait) {
   Wait wait;
@@ -281,6 +311,54 @@ TEST(oauth_listener, more_connections_than_it_reads_at_once_still_reach_the_redi
   EXPECT_EQ(wait.finished_within(5s), "code crowded");
 }
 
+struct CrowdCase {
+  const char* name;
+  std::vector<std::string> sends;  // taken in turn by the crowd's connections; "" sends nothing
+};
+
+class listener_crowd : public ::testing::TestWithParam<CrowdCase> {};
+
+// The browser's redirect, then more connections than are read at once, all in
+// before the wait looks: the redirect is read before anything is dropped.
+TEST_P(listener_crowd, the_redirect_ahead_of_a_crowd_always_arrives) {
+  std::unique_ptr<Client> browser;
+  std::vector<std::unique_ptr<Client>> crowd;
+  Wait wait({}, std::nullopt, [&](std::uint16_t port) {
+    browser = std::make_unique<Client>(port);
+    browser->send(get("/?code=first-in"));
+    for (std::size_t i = 0; i < 20; ++i) {
+      crowd.push_back(std::make_unique<Client>(port));
+      const auto& bytes = GetParam().sends[i % GetParam().sends.size()];
+      if (!bytes.empty()) crowd.back()->send(bytes);
+    }
+  });
+  EXPECT_EQ(wait.finished_within(5s), "code first-in");
+  EXPECT_EQ(browser->read_all(), oauth::redirect_answer());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    crowds, listener_crowd,
+    ::testing::Values(CrowdCase{"silent", {""}}, CrowdCase{"junk_lines", {"\x16\x03\x01garbage\n"}},
+                      CrowdCase{"unended_lines", {"GET /?code=not-this"}},
+                      CrowdCase{"mixed", {"", "\x16\x03\x01garbage\n", "GET /?code=not-this", get("/favicon.ico")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(oauth_listener, a_full_table_drops_a_silent_connection_without_the_page_and_keeps_a_split_redirect) {
+  oauth::WaitLimits limits;
+  limits.max_connections = 2;
+  std::unique_ptr<Client> split, silent, silent_too;
+  Wait wait(limits, std::nullopt, [&](std::uint16_t port) {
+    split = std::make_unique<Client>(port);
+    split->send("GET /?code=sp");
+    silent = std::make_unique<Client>(port);
+    silent_too = std::make_unique<Client>(port);
+  });
+  EXPECT_EQ(silent->read_all(), "");  // closed to make room, and told nothing
+  split->send("lit HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(split->read_all(), oauth::redirect_answer());
+  EXPECT_EQ(wait.finished_within(5s), "code split");
+}
+
 TEST(oauth_listener, no_browser_ends_with_the_deadline_within_one_poll) {
   oauth::WaitLimits limits;
   limits.deadline = 400ms;
@@ -295,10 +373,12 @@ TEST(oauth_listener, no_browser_ends_with_the_deadline_within_one_poll) {
 TEST(oauth_listener, cancel_is_looked_at_before_the_deadline) {
   auto listener = oauth::open_listener();
   ASSERT_TRUE(listener.ok()) << listener.error().message;
-  std::atomic<bool> cancelled{true};
+  util::CancelAll cancels;
+  auto ticket = cancels.ticket();
+  cancels.cancel();
   oauth::WaitLimits limits;
   limits.deadline = -1s;  // already past
-  EXPECT_EQ(outcome(oauth::wait_for_redirect(*listener, cancelled, std::nullopt, limits)), "cancelled");
+  EXPECT_EQ(outcome(oauth::wait_for_redirect(*listener, ticket, std::nullopt, limits)), "cancelled");
 }
 
 TEST(oauth_listener, the_port_is_free_again_after_the_wait) {
