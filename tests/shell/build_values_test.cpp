@@ -18,6 +18,7 @@ nlohmann::json handed_over(const std::string& script) {
 
 }  // namespace
 
+// The release build: no test origins are handed over.
 TEST(build_values, carry_the_built_in_client_and_only_a_given_origin) {
   auto values = handed_over(pelmor::shell::build_values_script());
   EXPECT_EQ(values, (nlohmann::json{{"googleClientId", std::string(pelmor::config::google_client_id())},
