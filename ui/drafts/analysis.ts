@@ -9,7 +9,7 @@ import type { Entry, Meeting, Project, SettingsMap } from "../store/types";
 import { draftWithAi, type Transport } from "./aiDrafts";
 import { applyMinimumBilling } from "./billing";
 import { draftWithRules } from "./rules";
-import { serviceMessage } from "./serviceMessage";
+import { endedEarly } from "./runStop";
 import { resolveTransport } from "./transport";
 
 /**
@@ -27,6 +27,8 @@ export interface AnalysisHost {
   loadDay: (date: string) => Promise<void>;
   setAnalysis: (update: (prev: AnalysisRun) => AnalysisRun) => void;
   askConfirmation: (count: number | null) => void;
+  /** The run's stop: before anything is stored it ends the run, the day unchanged. */
+  signal?: AbortSignal;
 }
 
 /** The root's run state: what the day view shows, and the day the run is (or was) for. */
@@ -154,6 +156,7 @@ export async function analyzeDay(
           detail: settingValue(settings, "ai_detail"),
           onPartial: (partial) =>
             host.setAnalysis((s) => ({ ...s, streamDrafts: applyMinimumBilling(partial, projects) })),
+          signal: host.signal,
         },
         await transport(),
       );
@@ -166,12 +169,14 @@ export async function analyzeDay(
       host.notify(NOTHING_DRAFTED, "warn");
       return;
     }
+    host.signal?.throwIfAborted();
     // One transaction: new drafts beside the reviewed entries they replace would bill the same hours twice.
     await backend.storeAnalysis(date, drafts, reviewed.flatMap((e) => (e.id == null ? [] : [e.id])));
     await host.loadDay(date);
     host.setAnalysis((s) => ({ ...s, analyzeGen: s.analyzeGen + 1 }));
   } catch (error) {
-    host.notify(`Analysis failed: ${serviceMessage(error)}`, "error");
+    const { text, tone } = endedEarly(error);
+    host.notify(text, tone);
   } finally {
     host.setAnalysis((s) => ({ ...s, analyzing: false, streamDrafts: null }));
   }
