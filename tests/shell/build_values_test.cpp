@@ -25,4 +25,8 @@ TEST(build_values, carry_the_built_in_client_and_only_a_given_origin) {
                                     {"googleClientSecret", std::string(pelmor::config::google_client_secret())}}));
   auto with_origin = handed_over(pelmor::shell::build_values_script("http://127.0.0.1:8791\"});alert(1);//\u2028"));
   EXPECT_EQ(with_origin["googleOrigin"], "http://127.0.0.1:8791\"});alert(1);//\u2028");
+  EXPECT_FALSE(with_origin.contains("modelOrigin"));
+  auto with_model = handed_over(pelmor::shell::build_values_script("", "http://127.0.0.1:8791"));
+  EXPECT_EQ(with_model["modelOrigin"], "http://127.0.0.1:8791");
+  EXPECT_FALSE(with_model.contains("googleOrigin"));
 }
