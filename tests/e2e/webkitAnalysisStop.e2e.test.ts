@@ -6,7 +6,7 @@
 import { createServer, type Server, type ServerResponse } from "node:http";
 import { afterAll, beforeAll, describe, expect, it, onTestFailed } from "vitest";
 import type { Entry } from "../../ui/store/types";
-import { sseEvent } from "../fakes/scriptedServer";
+import { OPENING, PING } from "../fakes/endlessStream";
 import { eveningZone, openWebKitWindow, type WebKitWindow } from "./webkitWindow";
 
 const MODEL_PORT = 8791;
@@ -16,23 +16,12 @@ let server: Server;
 let streams = 0;
 let closed = 0;
 
-/** message_start, then a ping every 200 ms until the client goes away. */
+/** The answer's opening, then a ping every 200 ms until the client goes away. */
 function pingForever(res: ServerResponse) {
   streams++;
   res.writeHead(200, { "content-type": "text/event-stream", "cache-control": "no-cache" });
-  res.write(
-    sseEvent(
-      {
-        type: "message_start",
-        message: {
-          id: "m", type: "message", role: "assistant", model: "claude-haiku-4-5", content: [],
-          stop_reason: null, stop_sequence: null, usage: { input_tokens: 1, output_tokens: 1 },
-        },
-      },
-      "message_start",
-    ),
-  );
-  const timer = setInterval(() => res.write(sseEvent({ type: "ping" }, "ping")), 200);
+  res.write(OPENING);
+  const timer = setInterval(() => res.write(PING), 200);
   res.on("close", () => {
     clearInterval(timer);
     closed++;

@@ -2,7 +2,8 @@
 // writes only what the test pushes (pings, say): a call to it never ends by itself.
 import { sseEvent } from "./scriptedServer";
 
-const OPENING =
+/** message_start and the opening of the answer's text block. */
+export const OPENING =
   sseEvent(
     {
       type: "message_start",
