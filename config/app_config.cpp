@@ -40,7 +40,19 @@ constexpr std::array<std::string_view, 20> kGranted = {
     "window:toggle_maximize",
 };
 
-constexpr std::array<std::string_view, 10> kHttpAllow = {
+#ifdef PELMOR_TEST_ORIGINS
+// Test programs serve their fakes (language model, Google, feeds) here. Any local
+// user can bind a port first, so the program users run never admits these.
+constexpr std::array<std::string_view, 2> kTestOrigins = {
+    "http://127.0.0.1:8791",
+    "http://localhost:8791",
+};
+#else
+constexpr std::array<std::string_view, 0> kTestOrigins = {};
+#endif
+
+// The test origins close the list, each as "<origin>/*".
+constexpr std::array<std::string_view, 8 + kTestOrigins.size()> kHttpAllow = {
     "https://ai-gateway.vercel.sh/*",
     "https://api.anthropic.com/*",
     "https://calendar.google.com/*",
@@ -49,8 +61,10 @@ constexpr std::array<std::string_view, 10> kHttpAllow = {
     "https://outlook.live.com/*",
     "https://outlook.office365.com/*",
     "https://*.icloud.com/*",
-    "http://localhost:8791/*",
+#ifdef PELMOR_TEST_ORIGINS
     "http://127.0.0.1:8791/*",
+    "http://localhost:8791/*",
+#endif
 };
 
 constexpr std::array<std::string_view, 5> kOpenerScope = {
@@ -78,6 +92,7 @@ std::string_view google_client_id() { return PELMOR_GOOGLE_CLIENT_ID; }
 std::string_view google_client_secret() { return PELMOR_GOOGLE_CLIENT_SECRET; }
 std::span<const std::string_view> granted_operations() { return kGranted; }
 std::span<const std::string_view> http_allow_list() { return kHttpAllow; }
+std::span<const std::string_view> test_origins() { return kTestOrigins; }
 std::span<const std::string_view> opener_url_scope() { return kOpenerScope; }
 
 }  // namespace pelmor::config

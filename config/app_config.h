@@ -52,6 +52,10 @@ std::span<const std::string_view> granted_operations();
 // "*.example.com" matches any subdomain, never example.com itself).
 std::span<const std::string_view> http_allow_list();
 
+// Origins of the fakes that only a test build admits ("http://127.0.0.1:8791"),
+// also on the allow-list there; none in the program users run.
+std::span<const std::string_view> test_origins();
+
 // URL patterns of the opener ("scheme:glob" over the whole URL).
 std::span<const std::string_view> opener_url_scope();
 

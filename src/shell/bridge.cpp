@@ -65,7 +65,7 @@ void Bridge::attach(WebKitUserContentManager* manager) {
                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
-  std::string values = build_values_script(app_.hooks.google_origin);
+  std::string values = build_values_script(app_.hooks.google_origin, app_.hooks.model_origin);
   auto* build = webkit_user_script_new(values.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own, nullptr);
   webkit_user_content_manager_add_script(manager, build);

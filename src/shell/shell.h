@@ -53,6 +53,9 @@ struct Hooks {
   // Test programs only: the origin that stands in for Google's sign-in, token and
   // Calendar addresses. The application leaves it empty.
   std::string google_origin;
+  // Test programs only: the origin that stands in for the AI services (the
+  // gateway's and Anthropic's base paths below it). The application leaves it empty.
+  std::string model_origin;
   // Called once after a successful setup. The application leaves it empty; test
   // programs use it to probe the real window.
   std::function<void(App& app)> after_setup;

@@ -1,4 +1,4 @@
-// The HTTP allow-list as configured, against URLs that try to slip past it.
+// The HTTP allow-list of the release build, against URLs that try to slip past it.
 #include "shell/policy/http_scope.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +36,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"https://ai-gateway.vercel.sh/v4/ai/language-model", true},
         Case{"https://www.googleapis.com/calendar/v3/calendars/primary/events?x=1", true},
         Case{"https://p12-caldav.icloud.com/published/2/abc", true},
-        Case{"http://127.0.0.1:8791/stream", true},
-        Case{"http://localhost:8791/", true},
-        Case{"http://127.0.0.1:8791", true},
         // wrong scheme
         Case{"http://api.anthropic.com/v1/messages", false},
         Case{"ftp://api.anthropic.com/", false},
@@ -56,6 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
         // the allowed host only inside the path or query
         Case{"https://evil.example/?u=https://api.anthropic.com/", false},
         Case{"https://evil.example/api.anthropic.com/", false},
+        // the test programs' loopback fakes: any local user could bind that port first
+        Case{"http://127.0.0.1:8791/stream", false},
+        Case{"http://localhost:8791/", false},
+        Case{"http://127.0.0.1:8791", false},
         // wrong port
         Case{"https://api.anthropic.com:8443/", false},
         Case{"http://127.0.0.1:8792/", false},
@@ -75,9 +76,11 @@ TEST(HttpScope, requests_the_url_it_checked) {
   auto url = scope.check("HTTPS://API.anthropic.com:443/v1/messages?beta=true#frag");
   ASSERT_TRUE(url.ok());
   EXPECT_EQ(url->serialize(), "https://api.anthropic.com/v1/messages?beta=true");
-  auto local = scope.check("http://127.0.0.1:8791");
-  ASSERT_TRUE(local.ok());
-  EXPECT_EQ(local->serialize(), "http://127.0.0.1:8791/");
+}
+
+TEST(HttpScope, the_release_build_names_no_test_origin) {
+  EXPECT_TRUE(config::test_origins().empty());
+  for (auto pattern : config::http_allow_list()) EXPECT_TRUE(pattern.starts_with("https://")) << pattern;
 }
 
 TEST(HttpScope, path_globs_limit_the_path) {

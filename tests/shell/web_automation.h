@@ -27,6 +27,8 @@ Result<void> record_opened_url_for_tests(const std::string& url);
 // Google's sign-in, token and Calendar addresses in the test program: the fake on
 // the allow-listed loopback port.
 inline constexpr const char* kGoogleStandInForTests = "http://127.0.0.1:8791";
+// The AI services' base addresses in the test program: the fake on the same port.
+inline constexpr const char* kModelStandInForTests = "http://127.0.0.1:8791";
 
 // How long the hidden window keeps its web view: PELMOR_TEST_RELEASE_AFTER_MS
 // when set to a number, else the application's own delay.

@@ -30,6 +30,7 @@ import {
   type AnalysisHost,
   type AnalysisRun,
 } from "../drafts/analysis";
+import { runSwitch } from "../drafts/runStop";
 import { settingValue } from "../store/settings";
 import { scheduleUpdateChecks } from "../updates/updates";
 import type { Entry, Project, SettingsMap, Span, TrackingStatus } from "../store/types";
@@ -315,7 +316,11 @@ export function useAppRoot(backend: Backend = defaultBackend) {
     () => ({ date, blocks, projects, meetings, settings, notify, loadDay, setAnalysis, askConfirmation: setConfirmCount }),
     [date, blocks, projects, meetings, settings, notify, loadDay],
   );
-  const runAnalysis = useCallback(() => void analyzeDay(analysisHost, backend), [analysisHost, backend]);
+  const [runs] = useState(runSwitch);
+  const runAnalysis = useCallback(
+    () => void analyzeDay({ ...analysisHost, signal: runs.begin() }, backend),
+    [analysisHost, backend, runs],
+  );
   const onAnalyze = useCallback(
     () => void startAnalysis(analysisHost, backend, runAnalysis),
     [analysisHost, backend, runAnalysis],
@@ -339,6 +344,7 @@ export function useAppRoot(backend: Backend = defaultBackend) {
       hasApiKey,
       live,
       onAnalyze,
+      onStopAnalysis: runs.stop,
       onApprove,
       onApproveAll,
       onSave,
@@ -349,7 +355,7 @@ export function useAppRoot(backend: Backend = defaultBackend) {
       onSeedDemo: loadSampleDay,
       onCopied,
     }),
-    [permission, date, clock, blocks, entries, projects, meetings, analysis, hasApiKey, live, onAnalyze, onApprove,
+    [permission, date, clock, blocks, entries, projects, meetings, analysis, hasApiKey, live, onAnalyze, runs, onApprove,
       onApproveAll, onSave, onSaveProject, onDelete, onDismiss, onRestore, loadSampleDay, onCopied],
   );
   const projectsProps: ProjectsViewProps = useMemo(

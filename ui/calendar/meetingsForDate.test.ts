@@ -244,7 +244,7 @@ describe("feed addresses", () => {
     ["webcal://calendar.google.com/calendar/ical/x/basic.ics", "https://calendar.google.com/calendar/ical/x/basic.ics"],
     ["https://p01-caldav.icloud.com/published/2/x", "https://p01-caldav.icloud.com/published/2/x"],
     ["https://outlook.office365.com/owa/calendar/x/calendar.ics", "https://outlook.office365.com/owa/calendar/x/calendar.ics"],
-    ["http://127.0.0.1:8791/feed.ics", "http://127.0.0.1:8791/feed.ics"],
+    ["http://127.0.0.1:8791/feed.ics", null],
     ["WEBCAL://calendar.google.com/calendar/ical/x/basic.ics", null],
     [" webcal://calendar.google.com/x", null],
     ["ftp://calendar.google.com/x.ics", null],

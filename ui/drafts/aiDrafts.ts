@@ -28,6 +28,8 @@ export interface AiDraftRequest {
   onPartial?: ((entries: Entry[]) => void) | null;
   language?: string;
   detail?: string;
+  /** Stops the call: the request is aborted and the result rejects with the signal's reason. */
+  signal?: AbortSignal;
 }
 
 /** How requests leave: the fetch to use and the services' base addresses. */
@@ -60,6 +62,7 @@ export async function draftWithAi(request: AiDraftRequest, transport: Transport 
     onPartialAnswer: onPartial ? partialReporter((drafts) => onPartial(drafts.map(toEntry))) : undefined,
     fetch: transport.fetch,
     endpoints: transport.endpoints,
+    signal: request.signal,
   });
   return answer.entries.map(toEntry);
 }

@@ -11,7 +11,7 @@ import { applyMinimumBilling } from "./billing";
 import { leaveOutBilled } from "./billedTime";
 import { leaveOutDismissed } from "./dismissedDrafts";
 import { draftWithRules } from "./rules";
-import { serviceMessage } from "./serviceMessage";
+import { endedEarly } from "./runStop";
 import { resolveTransport } from "./transport";
 
 /**
@@ -29,6 +29,8 @@ export interface AnalysisHost {
   loadDay: (date: string) => Promise<void>;
   setAnalysis: (update: (prev: AnalysisRun) => AnalysisRun) => void;
   askConfirmation: (count: ReviewedCount | null) => void;
+  /** The run's stop: before anything is stored it ends the run, the day unchanged. */
+  signal?: AbortSignal;
 }
 
 /** The root's run state: what the day view shows, and the day the run is (or was) for. */
@@ -176,6 +178,7 @@ export async function analyzeDay(
           detail: settingValue(settings, "ai_detail"),
           onPartial: (partial) =>
             host.setAnalysis((s) => ({ ...s, streamDrafts: billable(partial) })),
+          signal: host.signal,
         },
         await transport(),
       );
@@ -188,12 +191,14 @@ export async function analyzeDay(
       host.notify(NOTHING_DRAFTED, "warn");
       return;
     }
+    host.signal?.throwIfAborted();
     // One transaction, which the store refuses should the approved or exported entries have changed since the read.
     await backend.storeAnalysis(date, drafts, idsOf(approved), idsOf(exported));
     await host.loadDay(date);
     host.setAnalysis((s) => ({ ...s, analyzeGen: s.analyzeGen + 1 }));
   } catch (error) {
-    host.notify(`Analysis failed: ${serviceMessage(error)}`, "error");
+    const { text, tone } = endedEarly(error);
+    host.notify(text, tone);
   } finally {
     host.setAnalysis((s) => ({ ...s, analyzing: false, streamDrafts: null }));
   }

@@ -1,10 +1,14 @@
 // The analysis run as the root drives it: the Analyze action, the re-analysis
-// confirmation, and a date change that has not finished loading.
+// confirmation, a date change that has not finished loading, and a run stopped or
+// timed out.
 import { act, fireEvent, render, renderHook, screen } from "@testing-library/react";
 import { LocalStorageBackend } from "../store/localStorageBackend";
 import { makeEntry } from "../../tests/ui/support/store/testFixtures";
 import type { EntryStatus, Span } from "../store/types";
 import { REWRITE_LABEL, RULES_USED } from "./analysis";
+import { MODEL_CALL_MS } from "./modelDeadlines";
+import { STOPPED } from "./runStop";
+import { endlessService, PING } from "../../tests/fakes/endlessStream";
 
 const TODAY = "2024-05-14";
 const YESTERDAY = "2024-05-13";
@@ -174,5 +178,67 @@ describe("Analyze in the root", () => {
     await settle();
     expect((await statuses(backend, TODAY)).length).toBeGreaterThan(0);
     expect(screen.getByLabelText("Description")).toHaveValue("Half typed");
+  });
+});
+
+describe("a run that is stopped or times out", () => {
+  /** A key is set, and the model's stream never ends by itself. */
+  async function endlessRun() {
+    await addEntries(backend, TODAY, [["approved", "A1"], ["suggested", "S1"]]);
+    await backend.setSetting("api_key", "sk-ant-test");
+    const service = endlessService();
+    vi.stubGlobal("fetch", service.fetch);
+    const store = vi.spyOn(backend, "storeAnalysis");
+    return { service, store, before: await statuses(backend, TODAY) };
+  }
+  afterEach(() => vi.unstubAllGlobals());
+
+  it("Stop in the day view ends the run at once, its request aborted, stores nothing and says so", async () => {
+    const { service, store, before } = await endlessRun();
+    await backend.setSetting("onboarded", "1");
+    vi.resetModules();
+    const { AppRoot } = await import("../app/AppRoot");
+    render(<AppRoot backend={backend} />);
+    await settle();
+
+    fireEvent.click(screen.getByRole("button", { name: "Re-analyze day" }));
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: REWRITE_LABEL }));
+    await service.opened;
+    await settle();
+    expect(screen.getByRole("button", { name: "Reading your day…" })).toBeDisabled();
+
+    fireEvent.click(screen.getByRole("button", { name: "Stop" }));
+    await settle();
+    expect(service.signals[0]!.aborted).toBe(true);
+    expect(screen.getByText(STOPPED)).toBeInTheDocument();
+    expect(screen.queryByRole("button", { name: "Stop" })).toBeNull();
+    expect(screen.getByRole("button", { name: "Re-analyze day" })).toBeEnabled();
+    expect(store).not.toHaveBeenCalled();
+    expect(await statuses(backend, TODAY)).toEqual(before);
+  });
+
+  it("a model that only sends pings is given up after 3 minutes, the day unchanged", async () => {
+    vi.useFakeTimers({ toFake: ["Date", "setTimeout", "clearTimeout"] });
+    vi.setSystemTime(new Date(2024, 4, 14, 17, 0, 0));
+    const { service, store, before } = await endlessRun();
+    const { result } = await mountRoot(backend);
+    await act(async () => result.current.day.onAnalyze());
+    await settle();
+    act(() => result.current.confirm!.onConfirm());
+    await service.opened;
+    for (let t = 0; t < MODEL_CALL_MS; t += 10_000) {
+      service.push(PING);
+      await act(() => vi.advanceTimersByTimeAsync(10_000));
+    }
+    await settle();
+    expect(result.current.toast).toEqual({
+      text: "Analysis timed out: the AI service gave no answer within 3 minutes — the day is unchanged.",
+      tone: "error",
+    });
+    expect(result.current.day).toMatchObject({ analyzing: false, streamDrafts: null, analyzeGen: 0 });
+    expect(service.signals[0]!.aborted).toBe(true);
+    expect(store).not.toHaveBeenCalled();
+    expect(await statuses(backend, TODAY)).toEqual(before);
   });
 });

@@ -4,6 +4,7 @@ import { createAnthropic } from "@ai-sdk/anthropic";
 import { createGateway } from "@ai-sdk/gateway";
 import { generateText, jsonSchema, NoOutputGeneratedError, Output, streamText, type LanguageModel } from "ai";
 import type { Engine } from "./engine";
+import { limitCall } from "./modelDeadlines";
 import { DraftSchema, type AiDraftAnswer } from "./schema";
 import { validateDraftAnswer } from "./schemaValidator";
 import { bodyMessage } from "./serviceMessage";
@@ -29,6 +30,8 @@ export interface ModelCall {
   onPartialAnswer?: (partial: unknown) => void;
   fetch?: FetchFunction;
   endpoints?: Endpoints;
+  /** The caller's stop; aborting it aborts the request. */
+  signal?: AbortSignal;
 }
 
 const MAX_OUTPUT_TOKENS = 16000;
@@ -53,6 +56,7 @@ function languageModel(call: ModelCall): LanguageModel {
 function settings(call: ModelCall) {
   return {
     model: languageModel(call),
+    abortSignal: call.signal,
     system: call.system,
     prompt: call.prompt,
     maxOutputTokens: MAX_OUTPUT_TOKENS,
@@ -79,15 +83,22 @@ function notingFetch(base: FetchFunction, noted: { message?: string }): FetchFun
  * Asks the model for the day's drafts. Rejects with the service's own error text when
  * its last response was a failure that said one; else with the SDK's error: a network
  * failure, an unreadable answer, or one that breaks the schema. Retryable failures are
- * retried twice by the SDK (2 s, 4 s, or retry-after).
+ * retried twice by the SDK (2 s, 4 s, or retry-after). A stopped call, or one past its
+ * bounds, rejects with the stop's reason or the `DeadlineError`, its request aborted.
  */
 export async function callModel(call: ModelCall): Promise<AiDraftAnswer> {
   const noted: { message?: string } = {};
+  const limited = limitCall(notingFetch(call.fetch ?? ((input, init) => globalThis.fetch(input, init)), noted), call.signal);
   try {
-    return await requestDrafts({ ...call, fetch: notingFetch(call.fetch ?? ((input, init) => globalThis.fetch(input, init)), noted) });
+    limited.signal.throwIfAborted();
+    return await requestDrafts({ ...call, fetch: limited.fetch, signal: limited.signal });
   } catch (error) {
+    // However the SDK words an aborted call, the abort's own reason says why.
+    if (limited.signal.aborted) throw limited.signal.reason;
     if (noted.message !== undefined) throw new Error(noted.message, { cause: error });
     throw error;
+  } finally {
+    limited.clear();
   }
 }
 

@@ -16,6 +16,7 @@ beforeEach(async () => {
 });
 afterEach(async () => {
   delete window.__PELMOR__;
+  delete window.__PELMOR_BUILD__;
   await server.close();
 });
 
@@ -70,6 +71,15 @@ function answer(count: number): string {
 describe("the drafter inside the shell", () => {
   it("uses the page's own fetch in the browser preview", async () => {
     expect(await resolveTransport(false)).toEqual({});
+  });
+
+  it("sends to the services' own addresses, or to a test build's stand-in for them", async () => {
+    expect((await resolveTransport(true)).endpoints).toBeUndefined();
+    window.__PELMOR_BUILD__ = { modelOrigin: "http://127.0.0.1:8791" };
+    expect((await resolveTransport(true)).endpoints).toEqual({
+      gateway: "http://127.0.0.1:8791/v4/ai",
+      anthropic: "http://127.0.0.1:8791/v1",
+    });
   });
 
   it("sends the request through the shell's HTTP component and streams partial drafts", async () => {

@@ -54,6 +54,7 @@ export const FOLDER_PATH =
 export const FolderIcon = icon("FolderIcon", <path d={FOLDER_PATH} />);
 export const PauseIcon = icon("PauseIcon", <path d="M5.5 3.5v9M10.5 3.5v9" />);
 export const PlayIcon = icon("PlayIcon", <path d="M5 3.2v9.6L12.4 8z" fill="currentColor" stroke="none" />);
+export const StopIcon = icon("StopIcon", <rect x="4" y="4" width="8" height="8" rx="1.5" fill="currentColor" stroke="none" />);
 export const UndoIcon = icon(
   "UndoIcon",
   <>

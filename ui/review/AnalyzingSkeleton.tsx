@@ -1,17 +1,16 @@
-import { SparkleIcon } from "../kit/icons";
+import { RunStatus } from "./RunStatus";
 
 const ROWS = [0, 1, 2, 3];
 
 const delay = (ms: number) => ({ animationDelay: `${ms}ms` });
 
 /** Placeholder rows while a run has not produced any draft yet. */
-export function AnalyzingSkeleton() {
+export function AnalyzingSkeleton({ onStop }: { onStop: () => void }) {
   return (
     <div className="mx-auto w-full max-w-2xl px-5 py-4">
-      <div className="mb-3 flex items-center gap-2 text-[13px] font-medium text-ink">
-        <SparkleIcon size={14} className="text-accent motion-safe:animate-pulse" />
-        Reading your day…
-      </div>
+      <RunStatus onStop={onStop}>
+        <span className="font-medium text-ink">Reading your day…</span>
+      </RunStatus>
       <div className="overflow-hidden rounded-xl border border-line bg-card">
         {ROWS.map((t) => (
           <div key={t} data-testid="skeleton-row" className={`flex gap-3 px-4 py-3 ${t > 0 ? "border-t border-line" : ""}`}>

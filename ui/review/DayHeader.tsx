@@ -49,10 +49,12 @@ export function DayHeader({ date, today, onDateChange, trackedSeconds, billableM
       <div className="flex min-w-max flex-1 basis-0 items-center justify-end gap-5">
         <Figure caption="Tracked" value={formatDuration(trackedSeconds)} />
         <Figure caption="Billable" value={`${formatHours(billableMinutes)}h`} className="text-billable" />
+        {/* One width for its three labels (the widest, "Reading your day…", fits), so
+            nothing in the header moves when a run starts or ends under a still pointer. */}
         <button
           type="button"
           disabled={analyzing || busy || trackedSeconds === 0}
-          className="btn-pop btn-glow flex items-center gap-1.5 rounded-full bg-accent px-3.5 py-1.5 text-[12.5px] font-medium text-white disabled:opacity-40"
+          className="btn-pop btn-glow flex min-w-[188px] items-center justify-center gap-1.5 rounded-full bg-accent px-3.5 py-1.5 text-[12.5px] font-medium text-white disabled:opacity-40"
           onClick={onAnalyze}
         >
           {analyzing ? <SpinnerIcon size={13} /> : <SparkleIcon size={13} />}

@@ -23,6 +23,7 @@ function renderDay(over: Partial<DayViewProps> = {}) {
     hasApiKey: true,
     live: false,
     onAnalyze: vi.fn(),
+    onStopAnalysis: vi.fn(),
     onApprove: vi.fn(async () => {}),
     onApproveAll: vi.fn(async () => {}),
     onSave: vi.fn(async () => {}),

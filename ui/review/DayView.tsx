@@ -75,6 +75,7 @@ export function DayView(props: DayViewProps) {
               onDismiss={(e) => void props.onDismiss(e)}
               onRestore={(e) => void props.onRestore(e)}
               onExport={() => setExportOpen(true)}
+              onStopAnalysis={props.onStopAnalysis}
             />
             <DayBreakdown blocks={blocks} entries={shown} />
           </section>

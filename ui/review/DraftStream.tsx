@@ -1,23 +1,23 @@
 import { formatMinutes } from "../kit/format";
-import { SparkleIcon } from "../kit/icons";
 import type { Entry, Project } from "../store/types";
 import { BillableChip, ProjectDot } from "./BillableChip";
 import { projectColor } from "./entryLook";
+import { RunStatus } from "./RunStatus";
 
 export interface DraftStreamProps {
   drafts: Entry[];
   projects: Project[];
+  onStop: () => void;
 }
 
 /** The drafts a language-model run has written so far; they have no actions yet. */
-export function DraftStream({ drafts, projects }: DraftStreamProps) {
+export function DraftStream({ drafts, projects, onStop }: DraftStreamProps) {
   return (
     <div className="mx-auto w-full max-w-2xl px-5 py-4">
-      <div className="mb-3 flex items-center gap-2 text-[13px] text-ink-2">
-        <SparkleIcon size={14} className="text-accent motion-safe:animate-pulse" />
+      <RunStatus onStop={onStop}>
         <span className="font-medium text-ink">Writing your entries…</span>
         <span className="figure text-ink-3">{drafts.length} so far</span>
-      </div>
+      </RunStatus>
       <div className="overflow-hidden rounded-xl border border-line bg-card">
         {drafts.map((draft, i) => (
           <div key={i} className={`fade-up px-4 py-3 ${i > 0 ? "border-t border-line" : ""}`}>

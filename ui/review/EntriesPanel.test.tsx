@@ -23,6 +23,7 @@ function renderPanel(over: Partial<EntriesPanelProps> = {}) {
     onApproveAll: vi.fn(),
     onSaveProject: vi.fn(),
     onExport: vi.fn(),
+    onStopAnalysis: vi.fn(),
     ...over,
   };
   const view = render(<EntriesPanel {...props} />);
@@ -43,6 +44,17 @@ describe("EntriesPanel states", () => {
     expect(screen.getByText("1 so far")).toBeInTheDocument();
     expect(screen.getByText("Drafting checkout")).toBeInTheDocument();
     expect(screen.queryByRole("button", { name: "Approve entry" })).toBeNull();
+  });
+
+  it.each([
+    ["before the first draft", []],
+    ["while drafts stream", [makeEntry({ description: "Drafting checkout" })]],
+  ])("offers Stop while a run is under way, %s", async (_case, streamDrafts) => {
+    const { props, user, rerender } = renderPanel({ analyzing: true, streamDrafts, entries: [suggested] });
+    await user.click(screen.getByRole("button", { name: "Stop" }));
+    expect(props.onStopAnalysis).toHaveBeenCalledOnce();
+    rerender({ analyzing: false, streamDrafts: null });
+    expect(screen.queryByRole("button", { name: "Stop" })).toBeNull();
   });
 
   it("waits for activity on a day without entries, and notes a missing key", () => {

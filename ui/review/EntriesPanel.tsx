@@ -30,6 +30,8 @@ export interface EntriesPanelProps extends EntryActions {
   onApproveAll: () => void;
   onSaveProject: (project: Project) => void;
   onExport: () => void;
+  /** Stops the running analysis. */
+  onStopAnalysis: () => void;
 }
 
 const ROW_DELAY_MS = 70;
@@ -41,7 +43,11 @@ export function EntriesPanel(props: EntriesPanelProps) {
   // Held here so that it survives the list giving way to a run and coming back.
   const [dismissedOpen, setDismissedOpen] = useState(false);
   if (analyzing) {
-    return streamDrafts && streamDrafts.length > 0 ? <DraftStream drafts={streamDrafts} projects={projects} /> : <AnalyzingSkeleton />;
+    return streamDrafts && streamDrafts.length > 0 ? (
+      <DraftStream drafts={streamDrafts} projects={projects} onStop={props.onStopAnalysis} />
+    ) : (
+      <AnalyzingSkeleton onStop={props.onStopAnalysis} />
+    );
   }
   if (entries.length === 0) return <WaitingState blocks={props.blocks} hasApiKey={props.hasApiKey} />;
   return <EntryList {...props} dismissedOpen={dismissedOpen} onToggleDismissed={() => setDismissedOpen((o) => !o)} />;

@@ -19,6 +19,8 @@ export interface DayViewProps extends AnalysisViewState {
   hasApiKey: boolean;
   live: boolean;
   onAnalyze: () => void;
+  /** Stops the running analysis before it stores anything. */
+  onStopAnalysis: () => void;
   onApprove: (entry: Entry) => Promise<void>;
   onApproveAll: () => Promise<void>;
   onSave: (entry: Entry) => Promise<void>;

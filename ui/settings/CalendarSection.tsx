@@ -1,5 +1,5 @@
 import { GoogleCalendarPanel } from "../calendar/GoogleCalendarPanel";
-import { checkFeedAddress } from "../calendar/feedAddress";
+import { checkFeedAddress, feedHint } from "../calendar/feedAddress";
 import { MONO_INPUT, SettingsCard, SettingsField, SettingsSection } from "../kit/settingsParts";
 import { SecretField } from "../kit/SecretField";
 import type { SectionProps } from "./sectionProps";
@@ -29,7 +29,7 @@ export function CalendarSection(props: SectionProps) {
         )}
         <SettingsField
           label="Or: calendar feed (secret iCal URL)"
-          hint="Works with any provider. Google: calendar settings → 'Integrate calendar' → 'Secret address in iCal format'."
+          hint={feedHint()}
         >
           {(id) => (
             <>
