@@ -5,9 +5,8 @@
 // keeps its entries and a toast says so.
 import { createServer, type Server, type ServerResponse } from "node:http";
 import { afterAll, beforeAll, describe, expect, it, onTestFailed } from "vitest";
-import type { Entry } from "../../ui/store/types";
 import { OPENING, PING } from "../fakes/endlessStream";
-import { eveningZone, openWebKitWindow, type WebKitWindow } from "./webkitWindow";
+import { analyzeSampleDay, eveningZone, openWebKitWindow, todaysEntries, type WebKitWindow } from "./webkitWindow";
 
 const MODEL_PORT = 8791;
 
@@ -43,9 +42,7 @@ afterAll(async () => {
   await new Promise((done) => server?.close(done));
 });
 
-const today = `const d = new Date(); const date = d.getFullYear() + "-" + String(d.getMonth() + 1).padStart(2, "0") + "-" + String(d.getDate()).padStart(2, "0");`;
-const storedEntries = () =>
-  win.session.run<Entry[]>(`${today} return window.__PELMOR__.post({ cmd: "entries_for_date", args: { date } }).then((r) => r.ok);`);
+const storedEntries = () => todaysEntries(win);
 /** Where the header's controls are laid out (their hover scale aside). */
 const headerPlaces = () =>
   win.session.run<string[]>(
@@ -55,12 +52,8 @@ const headerPlaces = () =>
 describe("Stop in the real window", () => {
   it("ends a run whose service only pings, leaving the day as it was", { timeout: 240_000 }, async () => {
     onTestFailed(async () => void (await win.shot("failed")));
-    await (await win.button("Load a sample day")).click();
-    const analyze = await win.button("Analyze day");
-    await expect.poll(() => analyze.enabled(), { timeout: 30_000 }).toBe(true);
     // Rules first, so that the day has entries for the stopped run to keep.
-    await analyze.click();
-    await win.byName("button", "Re-analyze day", { timeoutMs: 60_000 });
+    await analyzeSampleDay(win);
     const before = (await storedEntries()).map((e) => `${e.id} ${e.status} ${e.minutes}`).sort();
     expect(before.length).toBeGreaterThan(0);
 

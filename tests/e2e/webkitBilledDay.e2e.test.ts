@@ -2,34 +2,19 @@
 // approved and invoiced to its client, then analysed again and every draft approved.
 // The next invoice for that client must find none of the day's hours, since they
 // were billed already; the store is read back through the page's own bridge.
-import { mkdtemp, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it, onTestFailed } from "vitest";
-import type { Entry } from "../../ui/store/types";
-import { emptyToday, eveningZone, openWebKitWindow, type WebKitWindow } from "./webkitWindow";
+import { openSavingWindow, todaysEntries, type WebKitWindow } from "./webkitWindow";
 
 let win: WebKitWindow;
-let saveDir: string;
+let close = async () => {};
 
 beforeAll(async () => {
-  saveDir = await mkdtemp(join(tmpdir(), "pelmor-billed-day-"));
-  win = await openWebKitWindow({ name: "billed day", env: { TZ: eveningZone(), PELMOR_TEST_SAVE_DIR: saveDir } });
-  await emptyToday(win);
+  ({ win, close } = await openSavingWindow("billed day"));
 }, 120_000);
 
-afterAll(async () => {
-  await win?.close();
-  await rm(saveDir, { recursive: true, force: true });
-});
+afterAll(() => close());
 
-const storedEntries = () =>
-  win.session.run<Entry[]>(`
-    const d = new Date();
-    const date = d.getFullYear() + "-" + String(d.getMonth() + 1).padStart(2, "0") + "-" + String(d.getDate()).padStart(2, "0");
-    return window.__PELMOR__.post({ cmd: "entries_for_date", args: { date } }).then((r) => r.ok);
-  `);
-const ofClient = async (client: string) => (await storedEntries()).filter((e) => e.client === client);
+const ofClient = async (client: string) => (await todaysEntries(win)).filter((e) => e.client === client);
 
 async function newInvoice(): Promise<void> {
   await (await win.button("Invoices")).click();

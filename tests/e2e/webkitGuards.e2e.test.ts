@@ -3,9 +3,8 @@
 // and entries asks first, at the working size and at the smallest one; a feed address
 // that is not used says why.
 import { afterAll, beforeAll, describe, expect, it, onTestFailed } from "vitest";
-import type { Entry } from "../../ui/store/types";
 import { KEY } from "./webkitDriver";
-import { eveningZone, openWebKitWindow, type WebKitWindow } from "./webkitWindow";
+import { analyzeSampleDay, eveningZone, openWebKitWindow, todaysEntries, type WebKitWindow } from "./webkitWindow";
 
 let win: WebKitWindow;
 
@@ -18,9 +17,7 @@ afterAll(async () => {
   await win?.close();
 });
 
-const today = `const d = new Date(); const date = d.getFullYear() + "-" + String(d.getMonth() + 1).padStart(2, "0") + "-" + String(d.getDate()).padStart(2, "0");`;
-const storedEntries = () =>
-  win.session.run<Entry[]>(`${today} return window.__PELMOR__.post({ cmd: "entries_for_date", args: { date } }).then((r) => r.ok);`);
+const storedEntries = () => todaysEntries(win);
 const resize = (width: number, height: number) =>
   win.session.run(`return window.__PELMOR__.post({ cmd: "window:set_size", args: { width: arguments[0], height: arguments[1] } })`, width, height);
 const confirmText = () => win.session.run<string | null>(`return document.querySelector("[role=alertdialog]")?.textContent ?? null`);
@@ -29,11 +26,7 @@ describe("guards in the real window", () => {
   it("keeps letters out of the minutes and asks before clearing a day", { timeout: 240_000 }, async () => {
     onTestFailed(async () => void (await win.shot("failed")));
     // An empty day loads the sample day at once.
-    await (await win.button("Load a sample day")).click();
-    const analyze = await win.button("Analyze day");
-    await expect.poll(() => analyze.enabled(), { timeout: 30_000 }).toBe(true);
-    await analyze.click();
-    await win.byName("button", "Re-analyze day", { timeoutMs: 60_000 });
+    await analyzeSampleDay(win);
 
     const suggested = (await storedEntries()).find((e) => e.status === "suggested")!;
     await (await win.byName("[data-testid=entry-row] .truncate.font-bold", suggested.project)).click();

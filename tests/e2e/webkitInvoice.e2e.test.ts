@@ -3,34 +3,22 @@
 // reads it, and the billed entries are stored as exported.
 import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
-import { mkdtemp, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it, onTestFailed } from "vitest";
-import type { Entry, Invoice } from "../../ui/store/types";
-import { emptyToday, eveningZone, openWebKitWindow, type WebKitWindow } from "./webkitWindow";
+import type { Invoice } from "../../ui/store/types";
+import { openSavingWindow, todaysEntries, type WebKitWindow } from "./webkitWindow";
 
 let win: WebKitWindow;
 let saveDir: string;
+let close = async () => {};
 
 beforeAll(async () => {
-  saveDir = await mkdtemp(join(tmpdir(), "pelmor-invoice-pdf-"));
-  win = await openWebKitWindow({ name: "invoices", env: { TZ: eveningZone(), PELMOR_TEST_SAVE_DIR: saveDir } });
-  // The window starts past onboarding; this road also begins on an empty day.
-  await emptyToday(win);
+  ({ win, saveDir, close } = await openSavingWindow("invoices"));
 }, 120_000);
 
-afterAll(async () => {
-  await win?.close();
-  await rm(saveDir, { recursive: true, force: true });
-});
+afterAll(() => close());
 
-const storedEntries = () =>
-  win.session.run<Entry[]>(`
-    const d = new Date();
-    const date = d.getFullYear() + "-" + String(d.getMonth() + 1).padStart(2, "0") + "-" + String(d.getDate()).padStart(2, "0");
-    return window.__PELMOR__.post({ cmd: "entries_for_date", args: { date } }).then((r) => r.ok);
-  `);
+const storedEntries = () => todaysEntries(win);
 
 async function resize(width: number, height: number): Promise<void> {
   await win.session.run(`return window.__PELMOR__.post({ cmd: "window:set_size", args: { width: ${width}, height: ${height} } })`);

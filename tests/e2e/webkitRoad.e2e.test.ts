@@ -3,8 +3,7 @@
 // store is read back through the page's own bridge; a screenshot of the window is
 // saved at every step.
 import { afterAll, beforeAll, describe, expect, it, onTestFailed } from "vitest";
-import type { Entry } from "../../ui/store/types";
-import { eveningZone, openWebKitWindow, type WebKitWindow } from "./webkitWindow";
+import { eveningZone, openWebKitWindow, todaysEntries, type WebKitWindow } from "./webkitWindow";
 
 let win: WebKitWindow;
 
@@ -17,12 +16,7 @@ afterAll(async () => {
   await win?.close();
 });
 
-/** Today's entries as the core stores them, asked through the page's bridge. */
-const storedEntries = () =>
-  win.session.run<Entry[]>(`
-    const date = (() => { const d = new Date(); return d.getFullYear() + "-" + String(d.getMonth() + 1).padStart(2, "0") + "-" + String(d.getDate()).padStart(2, "0"); })();
-    return window.__PELMOR__.post({ cmd: "entries_for_date", args: { date } }).then((r) => r.ok);
-  `);
+const storedEntries = () => todaysEntries(win);
 
 describe("the main road in the real window", () => {
   it("loads the sample day, analyses, approves, edits in the details dialog and exports", { timeout: 240_000 }, async () => {

@@ -31,6 +31,7 @@ import { join } from "node:path";
 import { promisify } from "node:util";
 import { lineFrom, stop } from "./support/desktopSession";
 import { REPO_ROOT, requireBuilt } from "./support/paths";
+import type { Entry } from "../../ui/store/types";
 import { Element, Session, WebDriverError, type ElementRef } from "./webkitDriver";
 
 const run = promisify(execFile);
@@ -338,6 +339,42 @@ export async function openWebKitWindow(options: WebKitWindowOptions): Promise<We
     await close();
     throw e instanceof WebDriverError ? new Error(`WebDriver: ${e.message}`) : e;
   }
+}
+
+/** Today's entries as the core stores them, asked through the page's own bridge. */
+export function todaysEntries(win: WebKitWindow): Promise<Entry[]> {
+  return win.session.run<Entry[]>(`
+    const d = new Date();
+    const date = d.getFullYear() + "-" + String(d.getMonth() + 1).padStart(2, "0") + "-" + String(d.getDate()).padStart(2, "0");
+    return window.__PELMOR__.post({ cmd: "entries_for_date", args: { date } }).then((r) => r.ok);
+  `);
+}
+
+/** Loads the sample day into an empty today and analyses it (by rules when no key is set). */
+export async function analyzeSampleDay(win: WebKitWindow): Promise<void> {
+  await (await win.button("Load a sample day")).click();
+  const analyze = await win.button("Analyze day");
+  await poll("Analyze day enabled", 30_000, async () => ((await analyze.enabled()) ? true : undefined));
+  await analyze.click();
+  await win.byName("button", "Re-analyze day", { timeoutMs: 60_000 });
+}
+
+/**
+ * A window whose save dialog answers with paths in a folder of its own, in the
+ * evening where it runs (so the sample day lies wholly before now), on an empty day.
+ */
+export async function openSavingWindow(name: string): Promise<{ win: WebKitWindow; saveDir: string; close: () => Promise<void> }> {
+  const saveDir = await mkdtemp(join(tmpdir(), "pelmor-saved-"));
+  const win = await openWebKitWindow({ name, env: { TZ: eveningZone(), PELMOR_TEST_SAVE_DIR: saveDir } });
+  await emptyToday(win);
+  return {
+    win,
+    saveDir,
+    close: async () => {
+      await win.close();
+      await rm(saveDir, { recursive: true, force: true });
+    },
+  };
 }
 
 /**
