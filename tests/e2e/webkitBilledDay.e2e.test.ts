@@ -3,7 +3,7 @@
 // The next invoice for that client must find none of the day's hours, since they
 // were billed already; the store is read back through the page's own bridge.
 import { afterAll, beforeAll, describe, expect, it, onTestFailed } from "vitest";
-import { openSavingWindow, todaysEntries, type WebKitWindow } from "./webkitWindow";
+import { analyzeSampleDay, openSavingWindow, todaysEntries, type WebKitWindow } from "./webkitWindow";
 
 let win: WebKitWindow;
 let close = async () => {};
@@ -25,11 +25,8 @@ async function newInvoice(): Promise<void> {
 describe("a billed day analysed again in the real window", () => {
   it("drafts none of the billed hours again, so the next invoice finds nothing of the day", { timeout: 300_000 }, async () => {
     onTestFailed(async () => void (await win.shot("failed")));
-    await (await win.button("Load a sample day")).click();
-    const analyze = await win.button("Analyze day");
-    await expect.poll(() => analyze.enabled(), { timeout: 30_000 }).toBe(true);
-    await analyze.click();
-    await (await win.button("Approve all", { timeoutMs: 60_000 })).click();
+    await analyzeSampleDay(win);
+    await (await win.button("Approve all")).click();
     await expect.poll(async () => (await ofClient("ACME AS")).filter((e) => e.status === "approved").length, { timeout: 15_000 }).toBeGreaterThan(0);
     const billed = (await ofClient("ACME AS")).filter((e) => e.billable);
 

@@ -6,7 +6,7 @@ import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it, onTestFailed } from "vitest";
 import type { Invoice } from "../../ui/store/types";
-import { openSavingWindow, todaysEntries, type WebKitWindow } from "./webkitWindow";
+import { analyzeSampleDay, openSavingWindow, todaysEntries, type WebKitWindow } from "./webkitWindow";
 
 let win: WebKitWindow;
 let saveDir: string;
@@ -28,11 +28,8 @@ async function resize(width: number, height: number): Promise<void> {
 describe("invoicing in the real window", () => {
   it("bills a client's approved hours into a PDF at the dialog's path and marks them exported", { timeout: 240_000 }, async () => {
     onTestFailed(async () => void (await win.shot("failed")));
-    await (await win.button("Load a sample day")).click();
-    const analyze = await win.button("Analyze day");
-    await expect.poll(() => analyze.enabled(), { timeout: 30_000 }).toBe(true);
-    await analyze.click();
-    await (await win.button("Approve all", { timeoutMs: 60_000 })).click();
+    await analyzeSampleDay(win);
+    await (await win.button("Approve all")).click();
     await expect.poll(async () => (await storedEntries()).filter((e) => e.status === "approved").length, { timeout: 15_000 }).toBeGreaterThan(1);
     const billed = (await storedEntries()).filter((e) => e.status === "approved" && e.client === "ACME AS");
     expect(billed.length).toBeGreaterThan(0);
