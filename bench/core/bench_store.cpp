@@ -1,4 +1,5 @@
 #include "bench_store.h"
+#include "bench_result.h"
 
 #include <cstdio>
 #include <ctime>
@@ -10,16 +11,6 @@
 
 namespace pelmor::bench {
 namespace {
-
-void check(const Result<void>& r, const char* what) {
-  if (!r) throw std::runtime_error(std::string(what) + ": " + r.error().message);
-}
-
-template <class T>
-T take(Result<T> r, const char* what) {
-  if (!r) throw std::runtime_error(std::string(what) + ": " + r.error().message);
-  return std::move(*r);
-}
 
 constexpr const char* kApps[] = {"Code", "Firefox", "Terminal", "Slack", "Mail", "Calendar",
                                  "Figma", "Zoom", "Notes", "Finder", "Preview", "Music"};

@@ -59,6 +59,17 @@ Result<void> run_migrations(Connection& conn) {
   return {};
 }
 
+// A process killed inside a checkpoint leaves pelmor.db torn, whole only
+// together with its -wal; SQLite alone would leave it so until the log next
+// reaches the checkpoint size. Checkpointing at the start puts the committed
+// state into pelmor.db itself, so that a copy of the file without its -wal (a
+// backup, say) taken once the program runs again is whole. Passive: it never
+// waits for another process's reader, and what it cannot copy a later
+// checkpoint does. Without a log (the rollback journal) it does nothing.
+void finish_checkpoint(Connection& conn) {
+  (void)sqlite3_wal_checkpoint_v2(conn.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 }  // namespace
 
 Result<Connection> open(const std::string& path) {
@@ -70,6 +81,7 @@ Result<Connection> open(const std::string& path) {
   if (auto pragma = conn->prepare("PRAGMA journal_mode = 'WAL'")) (void)pragma->step();
   if (auto r = conn->execute_batch(sql_schema); !r) return r.error();
   if (auto r = run_migrations(*conn); !r) return r.error();
+  finish_checkpoint(*conn);
   return conn;
 }
 

@@ -11,8 +11,10 @@
 namespace pelmor::db {
 
 // Opens (creating if missing) the database file, switches it to WAL, sets a busy
-// time-out of 5 s, runs the schema batch and the migrations. The file and its
-// -wal and -shm are readable and writable by their owner only (0600).
+// time-out of 5 s, runs the schema batch and the migrations, and checkpoints
+// the log a killed run may have left, so that pelmor.db itself holds the last
+// commit. The file and its -wal and -shm are readable and writable by their
+// owner only (0600).
 Result<Connection> open(const std::string& path);
 
 // The stored value of key, or nothing when absent or on any failure.
