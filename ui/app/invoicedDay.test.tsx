@@ -6,6 +6,7 @@ import { act, fireEvent, render, screen, waitFor, within } from "@testing-librar
 import userEvent from "@testing-library/user-event";
 import { makeEntry } from "../../tests/ui/support/store/testFixtures";
 import type { Backend } from "../store/backend";
+import { anthropicStream } from "../../tests/fakes/anthropicWire";
 
 vi.mock("../invoices/invoicePdf", () => ({ buildInvoicePdf: vi.fn(async () => "UERG") }));
 
@@ -84,9 +85,28 @@ describe("the day view after an invoice is created", () => {
   });
 });
 
+/** A language-model service, as the page's fetch, that drafts the morning as one Website entry each time. */
+function modelDraftingTheMorning() {
+  const entry = {
+    project: "Website", client: "ACME AS", description: "Homepage", start: "09:00", end: "10:48",
+    minutes: 108, billable: true, confidence: 0.9, sources: [0, 1],
+  };
+  const reply = anthropicStream(JSON.stringify({ entries: [entry] })).text;
+  vi.stubGlobal("fetch", async () => new Response(reply, { headers: { "content-type": "text/event-stream" } }));
+}
+
 describe("a billed day analysed again", () => {
-  it("drafts nothing of the billed hours, so the next invoice finds none of that day", async () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  it.each([
+    ["by rules", async () => {}],
+    ["by the language model", async (b: Backend) => {
+      await b.setSetting("api_key", "sk-ant-test");
+      modelDraftingTheMorning();
+    }],
+  ])("drafts nothing of the billed hours %s, so the next invoice finds none of that day", async (_engine, engine) => {
     const b = await pageStore();
+    await engine(b);
     await b.insertSpans([
       { start_ts: at(9), end_ts: at(10), app: "Code", title: "homepage.tsx", idle: false },
       { start_ts: at(10), end_ts: at(10, 48), app: "Code", title: "homepage.css", idle: false },
