@@ -10,12 +10,12 @@ const overlaps = (a: Entry, b: Entry) =>
  * without this, approving its drafts would bill those minutes a second time.
  *
  * Each exported entry's minutes come first off the drafts whose times overlap its
- * own, then off the project's other drafts, earliest first; an entry without times
- * goes straight to the earliest. A draft left with no minutes is dropped; the rest
- * keep their order and every other field. Runs after minimum billing, which would
- * otherwise bill a project's minimum again on the remainder. With this, a project's
- * billed minutes over the day are at most the larger of what was exported and what
- * the new drafts found, never their sum.
+ * own, then off the project's other drafts, earliest first (drafts without times
+ * last); an entry without times goes straight to the earliest. A draft left with
+ * no minutes is dropped; the rest keep their order and every other field. Runs
+ * after minimum billing, which would otherwise bill a project's minimum again on
+ * the remainder. With this, a project's billed minutes over the day are at most the
+ * larger of what was exported and what the new drafts found, never their sum.
  *
  *   drafts   [ACME 09-12 120m] [ACME 14-15 60m] [Beta 10-11 30m]
  *   exported [ACME 09-10 90m]
@@ -25,7 +25,9 @@ export function leaveOutBilled(drafts: readonly Entry[], exported: readonly Entr
   const left = drafts.map((d) => d.minutes);
   for (const billed of exported) {
     let budget = billed.minutes;
-    const own = drafts.flatMap((d, i) => (d.project === billed.project ? [i] : []));
+    const own = drafts
+      .flatMap((d, i) => (d.project === billed.project ? [i] : []))
+      .sort((a, b) => (drafts[a]!.start_ts ?? Infinity) - (drafts[b]!.start_ts ?? Infinity) || a - b);
     const order = [...own.filter((i) => overlaps(drafts[i]!, billed)), ...own.filter((i) => !overlaps(drafts[i]!, billed))];
     for (const i of order) {
       if (budget <= 0) break;
