@@ -1,7 +1,7 @@
 // Which calendar feed addresses are requested at all. The shell's URL allow-list
 // is the authority; this refuses the rest before any request, in the browser too,
 // and says why, for the settings field to show.
-import { buildValues } from "./buildValues";
+import { buildValues } from "../kit/buildValues";
 
 // Calendar services whose secret iCalendar addresses the allow-list admits.
 const FEED_HOSTS = [

@@ -1,5 +1,5 @@
 // Which OAuth client signs in: the user's own when given, else the one built in.
-import { buildValues } from "./buildValues";
+import { buildValues } from "../kit/buildValues";
 import type { SettingsMap } from "../store/types";
 
 export interface GoogleClient {

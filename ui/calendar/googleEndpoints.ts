@@ -1,6 +1,6 @@
 // Google's addresses for sign-in, tokens and Calendar. A test build of the shell
 // points all of them at one local stand-in; nothing the user sets can.
-import { buildValues } from "./buildValues";
+import { buildValues } from "../kit/buildValues";
 
 export const GOOGLE_CALENDAR_SCOPE = "https://www.googleapis.com/auth/calendar.events.readonly";
 

@@ -1,7 +1,7 @@
 // How the language-model requests leave the interface: inside the desktop shell
 // through its HTTP component (held to the URL allow-list, streamed chunk by chunk),
 // in the browser preview through the page's own fetch (the SDK's default).
-import { buildValues } from "../calendar/buildValues";
+import { buildValues } from "../kit/buildValues";
 import type { Transport } from "./aiDrafts";
 
 /**
