@@ -9,6 +9,7 @@ import { DismissedSection } from "./DismissedSection";
 import { DraftStream } from "./DraftStream";
 import { EntryDetailsDialog } from "./EntryDetailsDialog";
 import { EntryRow } from "./EntryRow";
+import { PillButton } from "./PillButton";
 import { WaitingState } from "./WaitingState";
 
 export interface EntryActions {
@@ -77,23 +78,9 @@ function EntryList(props: EntryListProps) {
         <span className="figure text-[11px] text-ink-3">{shown.length}</span>
         <div className="ml-auto flex items-center gap-2">
           {hasSuggestions && (
-            <button
-              type="button"
-              className="btn-pop flex items-center gap-1 rounded-full bg-billable-soft px-3 py-1 text-[12px] font-medium text-billable"
-              onClick={onApproveAll}
-            >
-              <CheckIcon size={13} />
-              Approve all
-            </button>
+            <PillButton icon={<CheckIcon size={13} />} label="Approve all" tone="billable" onClick={onApproveAll} />
           )}
-          <button
-            type="button"
-            className="btn-pop flex items-center gap-1 rounded-full border border-line-strong bg-card-2 px-3 py-1 text-[12px] font-medium text-ink"
-            onClick={onExport}
-          >
-            <CopyIcon size={13} />
-            Export
-          </button>
+          <PillButton icon={<CopyIcon size={13} />} label="Export" onClick={onExport} />
         </div>
       </div>
       <div key={analyzeGen} data-testid="entries-card" className="overflow-hidden rounded-xl border border-line bg-card">

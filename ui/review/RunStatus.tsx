@@ -1,5 +1,6 @@
 import type { ReactNode } from "react";
 import { SparkleIcon, StopIcon } from "../kit/icons";
+import { PillButton } from "./PillButton";
 
 export interface RunStatusProps {
   /** What the run is doing, after the sparkle. */
@@ -16,14 +17,7 @@ export interface RunStatusProps {
 export function RunStatus({ children, onStop }: RunStatusProps) {
   return (
     <div className="mb-3 flex h-7 items-center gap-2 text-[13px] text-ink-2">
-      <button
-        type="button"
-        className="btn-pop mr-1 flex shrink-0 items-center gap-1 rounded-full border border-line-strong bg-card-2 px-3 py-1 text-[12px] font-medium text-ink"
-        onClick={onStop}
-      >
-        <StopIcon size={12} />
-        Stop
-      </button>
+      <PillButton icon={<StopIcon size={12} />} label="Stop" className="mr-1 shrink-0" onClick={onStop} />
       <SparkleIcon size={14} className="text-accent motion-safe:animate-pulse" />
       {children}
     </div>
