@@ -1,6 +1,9 @@
 // The invoice commands through the dispatcher.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "store_fixture.h"
 
 namespace pelmor::testing {
@@ -62,6 +65,24 @@ TEST_F(InvoiceCommands, create_refuses_entries_that_are_not_approved_and_changes
     EXPECT_EQ(counter(), std::vector<std::string>{"1002"});
   }
   EXPECT_EQ(ok("create_invoice", {{"invoice", invoice(1002)}, {"entryIds", {2, 4}}}), 2);
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"1|exported", "2|exported", "3|dismissed", "4|exported"}));
+}
+
+TEST_F(InvoiceCommands, twenty_editors_creating_at_once_bill_each_entry_once) {
+  four_entries();
+  std::vector<std::string> replies(20);
+  std::vector<std::thread> editors;
+  for (int i = 0; i < 20; ++i) {
+    editors.emplace_back([&, i] {
+      const Json args = {{"invoice", invoice(2000 + i)}, {"entryIds", {1, 2, 4}}};
+      auto reply = core.call("create_invoice", args);
+      replies[i] = reply.ok() ? "created" : reply.error().message;
+    });
+  }
+  for (auto& editor : editors) editor.join();
+  EXPECT_EQ(std::count(replies.begin(), replies.end(), "created"), 1);
+  EXPECT_EQ(std::count(replies.begin(), replies.end(), "entries no longer approved: 1, 2, 4"), 19);
+  EXPECT_EQ(table().size(), 1u);
   EXPECT_EQ(statuses(), (std::vector<std::string>{"1|exported", "2|exported", "3|dismissed", "4|exported"}));
 }
 
