@@ -6,7 +6,7 @@
 import { createServer, type Server, type ServerResponse } from "node:http";
 import { afterAll, beforeAll, describe, expect, it, onTestFailed } from "vitest";
 import { OPENING, PING } from "../fakes/endlessStream";
-import { analyzeSampleDay, eveningZone, openWebKitWindow, todaysEntries, type WebKitWindow } from "./webkitWindow";
+import { analyzeSampleDay, eveningZone, openWebKitWindow, shotAtBothSizes, todaysEntries, type WebKitWindow } from "./webkitWindow";
 
 const MODEL_PORT = 8791;
 
@@ -75,7 +75,7 @@ describe("Stop in the real window", () => {
     expect(await headerPlaces()).toEqual(header);
     const rect = await stop.rect();
     expect(rect.width).toBeGreaterThan(20);
-    await win.shot("a run that only pings, with Stop");
+    await shotAtBothSizes(win, "a run that only pings, with Stop");
 
     await stop.click();
     await win.until(`return document.body.textContent.includes("Analysis stopped — the day is unchanged.")`, "the stopped toast");
@@ -91,6 +91,6 @@ describe("Stop in the real window", () => {
     expect(await win.session.run<number>(`return [...document.querySelectorAll("button")].filter((b) => b.textContent === "Stop").length`)).toBe(0);
     expect((await storedEntries()).map((e) => `${e.id} ${e.status} ${e.minutes}`).sort()).toEqual(before);
     await win.settle();
-    await win.shot("stopped, the day unchanged");
+    await shotAtBothSizes(win, "stopped, the day unchanged");
   });
 });

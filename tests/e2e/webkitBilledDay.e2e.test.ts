@@ -3,7 +3,7 @@
 // The next invoice for that client must find none of the day's hours, since they
 // were billed already; the store is read back through the page's own bridge.
 import { afterAll, beforeAll, describe, expect, it, onTestFailed } from "vitest";
-import { analyzeSampleDay, openSavingWindow, todaysEntries, type WebKitWindow } from "./webkitWindow";
+import { analyzeSampleDay, openSavingWindow, shotAtBothSizes, todaysEntries, type WebKitWindow } from "./webkitWindow";
 
 let win: WebKitWindow;
 let close = async () => {};
@@ -43,7 +43,7 @@ describe("a billed day analysed again in the real window", () => {
     expect(await question.text()).toContain(
       `The ${billed.length} exported ${billed.length === 1 ? "entry stays as it is, and its" : "entries stay as they are, and their"} time is not drafted again.`,
     );
-    await win.shot("re-analysis asks, exported entries stay");
+    await shotAtBothSizes(win, "re-analysis asks, exported entries stay");
     await (await win.byName("button", "Rewrite entries")).click();
     await (await win.button("Approve all", { timeoutMs: 60_000 })).click();
     await win.until(`return !document.querySelector("[aria-label='Approve entry']")`, "every draft approved", { timeoutMs: 15_000 });
@@ -55,6 +55,6 @@ describe("a billed day analysed again in the real window", () => {
     await newInvoice();
     await win.until(`return document.body.innerText.includes("No approved billable hours for ACME AS in the period")`, "the editor to find no hours");
     expect(await win.session.findAll("input[aria-label='Line description']")).toHaveLength(0);
-    await win.shot("second invoice finds nothing");
+    await shotAtBothSizes(win, "second invoice finds nothing");
   });
 });

@@ -4,7 +4,7 @@
 // that is not used says why.
 import { afterAll, beforeAll, describe, expect, it, onTestFailed } from "vitest";
 import { KEY } from "./webkitDriver";
-import { analyzeSampleDay, eveningZone, openWebKitWindow, todaysEntries, type WebKitWindow } from "./webkitWindow";
+import { analyzeSampleDay, eveningZone, openWebKitWindow, resizeWindow, todaysEntries, type WebKitWindow } from "./webkitWindow";
 
 let win: WebKitWindow;
 
@@ -18,8 +18,7 @@ afterAll(async () => {
 });
 
 const storedEntries = () => todaysEntries(win);
-const resize = (width: number, height: number) =>
-  win.session.run(`return window.__PELMOR__.post({ cmd: "window:set_size", args: { width: arguments[0], height: arguments[1] } })`, width, height);
+const resize = (width: number, height: number) => resizeWindow(win, width, height);
 const confirmText = () => win.session.run<string | null>(`return document.querySelector("[role=alertdialog]")?.textContent ?? null`);
 
 describe("guards in the real window", () => {

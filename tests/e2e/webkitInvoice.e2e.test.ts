@@ -6,7 +6,7 @@ import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it, onTestFailed } from "vitest";
 import type { Invoice } from "../../ui/store/types";
-import { analyzeSampleDay, openSavingWindow, todaysEntries, type WebKitWindow } from "./webkitWindow";
+import { analyzeSampleDay, openSavingWindow, resizeWindow, todaysEntries, type WebKitWindow } from "./webkitWindow";
 
 let win: WebKitWindow;
 let saveDir: string;
@@ -20,10 +20,7 @@ afterAll(() => close());
 
 const storedEntries = () => todaysEntries(win);
 
-async function resize(width: number, height: number): Promise<void> {
-  await win.session.run(`return window.__PELMOR__.post({ cmd: "window:set_size", args: { width: ${width}, height: ${height} } })`);
-  await win.until(`return innerWidth === ${width} && innerHeight === ${height}`, `the window at ${width} × ${height}`);
-}
+const resize = (width: number, height: number) => resizeWindow(win, width, height);
 
 describe("invoicing in the real window", () => {
   it("bills a client's approved hours into a PDF at the dialog's path and marks them exported", { timeout: 240_000 }, async () => {

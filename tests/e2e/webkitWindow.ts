@@ -350,6 +350,20 @@ export function todaysEntries(win: WebKitWindow): Promise<Entry[]> {
   `);
 }
 
+/** Resizes the window and waits until the page has the new size. */
+export async function resizeWindow(win: WebKitWindow, width: number, height: number): Promise<void> {
+  await win.session.run(`return window.__PELMOR__.post({ cmd: "window:set_size", args: { width: ${width}, height: ${height} } })`);
+  await win.until(`return innerWidth === ${width} && innerHeight === ${height}`, `the window at ${width} × ${height}`);
+}
+
+/** Takes a shot at the working size and at the smallest, then goes back to the working size. */
+export async function shotAtBothSizes(win: WebKitWindow, name: string): Promise<void> {
+  await win.shot(`${name} 1100x720`);
+  await resizeWindow(win, 880, 600);
+  await win.shot(`${name} 880x600`);
+  await resizeWindow(win, 1100, 720);
+}
+
 /** Loads the sample day into an empty today and analyses it (by rules when no key is set). */
 export async function analyzeSampleDay(win: WebKitWindow): Promise<void> {
   await (await win.button("Load a sample day")).click();
