@@ -1,9 +1,9 @@
 #include "commands/invoice_commands.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <set>
-#include <stdexcept>
 
 #include "commands/store_command.h"
 #include "commands/sql_io.h"
@@ -38,13 +38,10 @@ constexpr std::string_view sql_mark_billed =
 Result<void> advance_next_number(db::Connection& conn, std::int64_t number) {
   std::int64_t next = number + 1;
   if (auto stored = db::get_setting(conn, "invoice_next_number")) {
-    try {
-      std::size_t used = 0;
-      const std::int64_t current = std::stoll(*stored, &used);
-      if (used == stored->size()) next = std::max(next, current);
-    } catch (const std::logic_error&) {
-      // An unreadable counter is replaced by the number after this one.
-    }
+    // An unreadable counter is replaced by the number after this one.
+    std::int64_t current = 0;
+    auto [end, ec] = std::from_chars(stored->data(), stored->data() + stored->size(), current);
+    if (ec == std::errc() && end == stored->data() + stored->size()) next = std::max(next, current);
   }
   return db::set_setting(conn, "invoice_next_number", std::to_string(next));
 }
